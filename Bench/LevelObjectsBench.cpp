@@ -15,14 +15,17 @@
 //     every creature against every volume's box; the streams and the smell path, which have no
 //     plain form, are drawn by the same calls on both sides.
 //   - LevelObjectsPart/N: each share of LevelObjectsFrame alone, named by its label.
-// Counters: "mean_us" and "p99_us" of the frames, "allocs" the engine allocations of the timed
-// frames (ZAllocSpy: 0), "calls/frame" the volume callbacks a frame, "strips" the strips drawn.
+// Counters: "mean_us" and "p99_us" of the frames (wall clock), "p99_cpu_us" the 99th percentile of
+// the thread's own CPU time a frame (the frame's cost without the preemptions a shared machine
+// adds), "allocs" the engine allocations of the timed frames (ZAllocSpy: 0), "calls/frame" the
+// volume callbacks a frame, "strips" the strips drawn.
 // Goals: LevelObjectsFrame below 1 ms mean and 99th percentile on two cores (taskset -c 0,1), and
 // within 1.5 times PlainLevelObjectsFrame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -384,26 +387,50 @@ struct LevelBench : ItemsTest {
 };
 
 // Times each frame on its own for the mean and the 99th percentile.
+// The frame's time on the wall clock, and the time this thread ran in it (CPU time): on a shared
+// machine a frame whose thread was preempted shows a long wall time and its own CPU time.
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+double P99(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
 template <class F> void TimedFrames(benchmark::State& state, LevelBench& bench, F frame) {
-    std::vector<double> us;
+    std::vector<double> us, cpu;
     us.reserve(1 << 16);
+    cpu.reserve(1 << 16);
+    // The pages of the two lists touched before the timed frames, not in them.
+    us.assign(us.capacity(), 0.0);
+    cpu.assign(cpu.capacity(), 0.0);
+    us.clear();
+    cpu.clear();
     bench.Calls = 0;
     size_t allocs = 0;
     {
         ZAllocSpy spy;
         for (auto _ : state) {
+            const double c0 = ThreadCpuUs();
             const auto t0 = std::chrono::steady_clock::now();
             frame();
             const auto t1 = std::chrono::steady_clock::now();
-            if (us.size() < us.capacity()) us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const double c1 = ThreadCpuUs();
+            if (us.size() < us.capacity()) {
+                us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                cpu.push_back(c1 - c0);
+            }
         }
         allocs = spy.Calls.size();
     }
     double sum = 0;
     for (double v : us) sum += v;
-    std::sort(us.begin(), us.end());
     state.counters["mean_us"] = us.empty() ? 0.0 : sum / static_cast<double>(us.size());
-    state.counters["p99_us"] = us.empty() ? 0.0 : us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["p99_us"] = P99(us);
+    state.counters["p99_cpu_us"] = P99(cpu);
     state.counters["allocs"] = static_cast<double>(allocs);
     state.counters["calls/frame"] = static_cast<double>(bench.Calls) / static_cast<double>(std::max<size_t>(1, state.iterations()));
     state.counters["strips"] = static_cast<double>(bench.Rec.Strips.size());

@@ -51,6 +51,9 @@ bool ChaseNodeIs(Agent_Z* volume, const char* name) {
 }  // namespace
 
 void Mission_Chase::PreLoadAllChaseRTC() {
+    Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
+    // The slots of a batch follow the game's cutscenes: the count grows from what it holds now.
+    PreLoadBase = first ? first->GetRtcCount() : 0;
     CourseMission::Run("INITPreLoadingRTC");
     PreLoadCount = 0;
     Node_Z* def = CourseMission::Son(CourseMission::VolumeNode(GetMissionVolume()), "DEF_CheckPoint");
@@ -64,9 +67,23 @@ void Mission_Chase::PreLoadAllChaseRTC() {
             reported = true;
             continue;
         }
-        if (CourseMission::WordLine(kChaseWhat, true, "PreLoadingRTC %s %s", rtc, CourseMission::LevelName())) ++count;
+        // A cutscene the game holds already loads nothing: the count would never be reached.
+        const bool held = first && CourseMission::FindRtc(first, rtc);
+        if (CourseMission::WordLine(kChaseWhat, true, "PreLoadingRTC %s %s", rtc, CourseMission::LevelName()) && !held) ++count;
     }
     PreLoadCount = static_cast<s8>(count);
+}
+
+bool Mission_Chase::HoldsAnyChaseRTC() const {
+    Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
+    if (!first) return false;
+    Node_Z* node = CourseMission::VolumeNode(GetMissionVolume());
+    char rtc[EXT_WORD_SIZE];
+    if (CourseMission::Line(node, "RTC", rtc, sizeof rtc) && CourseMission::FindRtc(first, rtc)) return true;
+    Node_Z* def = CourseMission::Son(node, "DEF_CheckPoint");
+    for (Node_Z* son = def ? def->GetHeadSon() : nullptr; son; son = son->GetNext())
+        if (CourseMission::Line(son, "RTC", rtc, sizeof rtc) && CourseMission::FindRtc(first, rtc)) return true;
+    return false;
 }
 
 void Mission_Chase::ShutAllPreLoadedChaseRTC() {
@@ -90,9 +107,23 @@ void Mission_Chase::SetUpMission(bool restart) {
     MissionVolumeAgent_G* volume = GetMissionVolume();
     CameraSpline = SplineInfo_G{};
     if (volume) volume->GetSpline(Name_Z("CAMERA"), CameraSpline);
+    // A restart keeps the pre-loaded cutscenes; when the clean-up has shut them (a won chase), they
+    // are loaded again once the shut is through (Update), and the chase starts over.
+    PreloadAgain = restart && PreloadShut;
     if (!restart) PreLoadAllChaseRTC();
     PreloadShut = false;
-    if (Node_Z* node = CourseMission::VolumeNode(volume)) node->UnHide(true);
+    Node_Z* root = CourseMission::VolumeNode(volume);
+    if (root) root->UnHide(true);
+    if (Node_Z* kill = root ? static_cast<Node_Z*>(root->FindNodeByName("KILL").GetPtr()) : nullptr) {
+        if (!KillHomeValid) {
+            KillHomePos = kill->GetWorldTranslation();
+            KillHomeRot = kill->GetRotInWorld();
+            KillHomeValid = true;
+        } else if (restart) {
+            kill->SetFromWorldTransRot(KillHomePos, KillHomeRot);
+            kill->Update();
+        }
+    }
     KillNode = nullptr;
     DeathRtcStarted = false;
     if (LevelAgent_G* level = CourseMission::Level()) level->InteractionsDuringFade = 0;
@@ -105,10 +136,20 @@ void Mission_Chase::SetUpMission(bool restart) {
 void Mission_Chase::Update(f32 dt, bool frozen) {
     MissionTemplate_G::Update(dt, frozen);
     MissionVolumeAgent_G* volume = GetMissionVolume();
+    // A restart after the shut: the hero waits until the game has let the cutscenes go, then they
+    // are pre-loaded again.
+    if (PreloadAgain) {
+        if (!HoldsAnyChaseRTC()) {
+            PreloadAgain = false;
+            PreLoadAllChaseRTC();
+        } else if (CreaturesMove_G* move = CourseMission::MainMove()) {
+            move->SetTotalSpeed(VEC3F_NULL);
+        }
+    }
     // Pre-loading: the player waits until the game has every cutscene asked for.
     if (PreLoadCount != -1) {
         const Game_Z* first = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
-        if (first && first->GetRtcCount() == PreLoadCount) {
+        if (first && first->GetRtcCount() == PreLoadBase + PreLoadCount) {
             PreLoadCount = -1;
             if (volume) {
                 char rtc[EXT_WORD_SIZE];
@@ -150,6 +191,8 @@ void Mission_Chase::Update(f32 dt, bool frozen) {
     // while its result dialog is open, and the plane, where the pursuer left it at the end, would
     // kill the hero the moment the dialog hands the game back.
     if (Won) return;
+    // Nor while a restart waits for the shut cutscenes to go: the pursuer is not launched yet.
+    if (PreloadAgain) return;
     Node_Z* root = CourseMission::VolumeNode(volume);
     if (!KillNode && root) KillNode = static_cast<Node_Z*>(root->FindNodeByName("KILL").GetPtr());
     if (!KillTimerPaused && KillTimer > 0.0f) KillTimer -= dt;

@@ -53,8 +53,13 @@ public:
     virtual void DeathRTCWillEnd();
 
     // "INITPreLoadingRTC", then one "PreLoadingRTC <name> <level>" per son of "DEF_CheckPoint"
-    // with an "RTC" line (at most 127, one report past them); the count becomes their number.
+    // with an "RTC" line (at most 127, one report past them); the count becomes the number of
+    // those the game does not hold yet (a held one loads nothing), and pre-loading is over when
+    // the game's cutscene count has grown by it from PreLoadBase.
     void PreLoadAllChaseRTC();
+    // Whether the first game still holds a cutscene agent of any of the chase's cutscenes (the
+    // volume's and the pre-loaded ones).
+    bool HoldsAnyChaseRTC() const;
     // Queues "ShutPreloadedRTC" for the volume's cutscene and each pre-loaded one, then
     // "ShutPreloadingRTC <level>".
     void ShutAllPreLoadedChaseRTC();
@@ -87,6 +92,18 @@ public:
     // Compared only, never followed.
     EndMissionVolumeAgent_G* LastGate = nullptr;
     bool PreloadShut = false;
+    // A restart after the clean-up shut the cutscenes (a won chase restarted from its result
+    // dialog): the shut lines still wait in the console; once the game holds none of the chase's
+    // cutscenes they are pre-loaded again and the volume's pursuer is launched as at the first
+    // set-up. The hero is held and the kill plane not tested meanwhile.
+    bool PreloadAgain = false;
+    // The game's cutscene count when the pre-loading began.
+    s32 PreLoadBase = 0;
+    // The kill node's place in the level at the first set-up: a restart puts it back there (the
+    // pursuer's last cutscene left it at the lane's end, ahead of the hero at the start).
+    Vec3f KillHomePos{0.0f, 0.0f, 0.0f};
+    Quat KillHomeRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool KillHomeValid = false;
     // Diagnostics (tests): death cutscene starts and ends seen, kills by the plane and the gate.
     s32 DeathRtcStarts = 0;
     s32 DeathRtcEnds = 0;

@@ -33,6 +33,9 @@
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Menus/MenuManager_G.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/GX/GXHost.h"
+#include "Tests/Support/BusyCores.h"
+#include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -235,15 +238,21 @@ TEST(CourseChaseRun, TurningBackIntoTheGateJustLeftKillsAtOnce) {
     EXPECT_GT(p.KillPlaneAtKill, p.KilledAt + 0.5f) << "the plane far behind him (at larger x); " << d;
 }
 
-// ---- the chase won from the mini-game menu and restarted from its result dialog
+// ---- the chase won from the mini-game menu, restarted from its result dialog and won again
 //
 // The disc's own course start-up (COURSE.VSC: the interface, its font and the pursuers declared),
-// played from the chase's station. Once the chase runs it is marked as launched from the mini-game
-// menu (as the extras' solo start marks it; the volume only starts in the story, so the mark comes
-// once it runs). The hero runs on and wins: the manager asks for the solo result dialog (40), which
-// names the chase as the mission to restart (GetMissionToRestart); while it is open the won chase
-// kills nobody, and its first exit, restart (A on the selected RESTART), closes the menu without a
-// kill and starts the chase again.
+// played from the chase's station, launched from the mini-game menu (the origin set before the
+// level loads, as the extras' solo start sets it): the chase's volume then puts the hero on its
+// STARTFORREPLAY point, the lane's start. The hero runs on and wins: the manager asks for the solo
+// result dialog (40), which names the chase as the mission to restart (GetMissionToRestart); while
+// it is open the won chase kills nobody, and its first exit, restart (A on the selected RESTART),
+// closes the menu without a kill and starts the chase again. The win's clean-up shut the pursuers'
+// cutscenes: the restarted chase loads them again, puts the hero back at the lane's start and the
+// kill plane back behind him, and plays its first pursuer from its start; the hero runs the lane a
+// second time: standing before the first gate he is caught and comes back at the lane's checkpoint,
+// the pursuer starting over; running on, each gate starts its pursuer again, and he wins again, the
+// dialog opening again. The raster runs only for the dialog's picture; a second play, with every
+// core busy, gives the same frames for every step, the same events and the same picture.
 std::string ChaseRestartStartUp() {
     std::ifstream f(progrun::DemoDisc() + "/COURSE.VSC");
     std::string text((std::istreambuf_iterator<char>(f)), {});
@@ -254,41 +263,88 @@ std::string ChaseRestartStartUp() {
     return "SetLanguage 1\n" + text;
 }
 
+// The result dialog's colours: its time line's yellow, the selected button's violet.
+bool ChaseTitleYellow(const uint8_t* c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }
+bool ChaseSelected(const uint8_t* c) { return c[0] > 90 && c[0] < 160 && c[1] > 50 && c[1] < 110 && c[2] > 140; }
+
+// Whether the pursuer cutscene CHASE<k+1> plays now.
+bool PursuerPlays(int k) {
+    static const char* const kPursuers[3] = {"CHASE1", "CHASE2", "CHASE3"};
+    if (Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr)
+        for (s32 i = 0; i < game->RtcAgents.GetSize(); ++i)
+            if (RtcAgent_Z* a = game->RtcAgents[i]; a && a->IsPlayerActive() && a->GetRtcName() == Name_Z(kPursuers[k])) return true;
+    return false;
+}
+
+size_t ChaseEvents(const char* event) {
+    size_t n = 0;
+    for (const std::string& e : gChaseEvents)
+        if (e.rfind(event, 0) == 0) ++n;
+    return n;
+}
+
+// The second run, from the restart on.
+struct ChaseSecondRun {
+    long PlacedFrame = -1;       // the first frame the hero stands at the lane's start after the restart
+    float PlacedX = 100.0f;
+    long First[3] = {-1, -1, -1};  // the first frame each pursuer plays again
+    float FirstX[3] = {0, 0, 0};   // the hero's x then
+    long PursuerFrames[3] = {0, 0, 0};
+    float KillPlaneAtFirst = 100.0f;  // the kill plane's x as the first pursuer plays again
+    long Won = -1, Reopened = -1, Kills = 0;
+    float LeastX = 100.0f;
+    long Killed = -1, AfterKill = -1;  // the catch, and the first pursuer's first frame playing after it
+    long LastKill = -1;                // the last frame a kill was traced (each frame he is behind the plane)
+    float KilledAt = 0.0f, KnockedTo = -100.0f;  // his x when caught, his greatest x after it
+};
+
 struct ChaseRestartSeen {
     ChasePlay First;
-    long Marked = -1, Opened = -1, Closed = -1, Restarted = -1, KillsBeforeRestart = -1;
+    long Opened = -1, Closed = -1, Restarted = -1, KillsBeforeRestart = -1;
+    float StartX = 100.0f;  // the hero's x the first frame he stands in the chase after its set-up
     s32 MenuType = -1;
     bool ToRestartIsTheChase = false, RunningAfter = false;
+    ChaseSecondRun Second;
+    capframe::Picture Dialog;         // the screen with the result dialog open
+    std::vector<std::string> Events;  // the mission events but the kills, in order
+    bool WonAtEnd = false;            // the record's state at the end
 };
 
 ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32_t frames, std::string& error) {
     ChaseRestartSeen seen;
     MissionDef_G* def = nullptr;
-    long read = -1;
+    long read = -1, kills = 0;
     gChaseEvents.clear();
+    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+    GXHostSetRaster(false);
     reactiverun::Run(
         disc, frames,
         [&](uint32_t frame) -> std::string {
+            MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+            // The raster runs only for the frames read.
+            GXHostSetRaster(read >= 0 && long(frame) + 3 >= read && long(frame) < read);
             ScriptManager_G* s = ScriptManager_G::Get();
             MissionManager_G* m = s ? s->GetMissionManagerPtr() : nullptr;
             const LogicAgent_G* logic = s ? static_cast<const LogicAgent_G*>(s->GetGameLogicAgent()) : nullptr;
             MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
             if (!def && s) def = s->GetMission("COURSE_WORLD", "MISSION_CHASE1");
-            // Before the dialog: the first run, the chase marked once it runs.
+            // Won as played from the mini-game menu (the record keeps a win per launch mode).
+            seen.WonAtEnd = def && def->IsWon(false);
+            auto* dialog = menus ? dynamic_cast<Dialog_MINIGAMESUCCESS*>(menus->GetDialog(DIALOG_ID_MINIGAMESUCCESS)) : nullptr;
+            const bool dialogShown = dialog && dialog->IsToBeDrawn();
+            // Before the dialog: the first run.
             if (seen.Opened < 0) {
                 const std::string next = ChaseStep(seen.First, frame);
-                if (seen.First.Started >= 0 && seen.Marked < 0) {
-                    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
-                    seen.Marked = long(frame);
-                }
-                auto* d = menus ? dynamic_cast<Dialog_MINIGAMESUCCESS*>(menus->GetDialog(DIALOG_ID_MINIGAMESUCCESS)) : nullptr;
-                if (d && d->IsToBeDrawn()) {
+                if (seen.First.Started >= 0 && seen.StartX > 99.0f && long(frame) > seen.First.Started + 1)
+                    seen.StartX = FrameTraceSample().Pos.x;
+                if (dialogShown) {
                     seen.Opened = long(frame), read = long(frame) + 50;
                     return ".\n";
                 }
                 return seen.First.Won >= 0 ? ".\n" : next;
             }
             if (long(frame) == read) {
+                seen.Dialog = capframe::OnScreen();
                 seen.MenuType = menus ? menus->GetCurrentMenu() : -1;
                 seen.ToRestartIsTheChase = m && def && m->GetMissionToRestart() == def;
             }
@@ -302,28 +358,68 @@ ChaseRestartSeen PlayChaseToItsRestart(const std::filesystem::path& disc, uint32
                 return ".\n";
             }
             // Up to the restart: no kill since the win.
-            size_t starts = 0, kills = 0;
-            for (const std::string& e : gChaseEvents) {
-                if (e.rfind("STARTED CHASE ", 0) == 0) ++starts;
-                if (e.rfind("CHASEKILL CHASE ", 0) == 0) ++kills;
+            if (seen.Restarted < 0) {
+                if (ChaseEvents("STARTED CHASE ") >= 2)
+                    seen.Restarted = long(frame), seen.KillsBeforeRestart = long(ChaseEvents("CHASEKILL CHASE "));
+                return ".\n";
             }
-            if (seen.Restarted < 0 && starts >= 2) seen.Restarted = long(frame), seen.KillsBeforeRestart = long(kills);
-            return ".\n";
+            // The second run: the hero placed at the lane's start, then run on along the lane.
+            ChaseSecondRun& r = seen.Second;
+            const FrameTraceSample_G at = FrameTraceSample();
+            r.Kills = long(ChaseEvents("CHASEKILL CHASE ")) - seen.KillsBeforeRestart;
+            if (r.Killed < 0 && r.Kills > 0) r.Killed = long(frame), r.KilledAt = at.Pos.x;
+            if (r.Kills > 0 && r.Kills != kills) r.LastKill = long(frame);
+            kills = r.Kills;
+            if (r.Killed >= 0 && at.HasCreature) r.KnockedTo = std::max(r.KnockedTo, at.Pos.x);
+            if (r.Killed >= 0 && r.AfterKill < 0 && long(frame) > r.Killed + 1 && PursuerPlays(0)) r.AfterKill = long(frame);
+            if (r.PlacedFrame < 0 && at.HasCreature && at.Pos.x > -2.0f) r.PlacedFrame = long(frame), r.PlacedX = at.Pos.x;
+            for (int k = 0; k < 3; ++k)
+                if (PursuerPlays(k)) {
+                    if (r.First[k] < 0) {
+                        r.First[k] = long(frame), r.FirstX[k] = at.Pos.x;
+                        if (k == 0) r.KillPlaneAtFirst = KillPlaneX();
+                    }
+                    ++r.PursuerFrames[k];
+                }
+            if (r.Won < 0 && ChaseEvents("WON CHASE ") >= 2) r.Won = long(frame);
+            if (r.Won >= 0 && r.Reopened < 0 && dialogShown) r.Reopened = long(frame);
+            if (r.PlacedFrame < 0 || r.Won >= 0) return ".\n";
+            r.LeastX = std::min(r.LeastX, at.Pos.x);
+            // He stops before the first gate until the plane catches him, then, back at the lane's
+            // checkpoint, runs on.
+            if (r.Killed < 0 && at.Pos.x < -2.5f) return ".\n";
+            if (r.Killed >= 0 && long(frame) <= r.Killed + 150) return ".\n";
+            return ChaseStick(at.Pos);
         },
         error);
     gFrameTraceSink = nullptr;
     MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
+    GXHostSetRaster(true);
+    for (const std::string& e : gChaseEvents)
+        if (e.rfind("CHASEKILL ", 0) != 0) seen.Events.push_back(e);
     return seen;
 }
 
-TEST(CourseChaseRun, TheChaseWonFromTheMiniGameMenuIsRestartedFromItsResultDialog) {
+std::string Describe(const ChaseSecondRun& r) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "second run: placed %ld at x %.2f; CHASE1 %ld (x %.2f, plane %.2f, %ld frames); caught %ld at x %.2f, knocked to "
+                  "%.2f, CHASE1 again %ld; CHASE2 %ld (x %.2f, %ld); CHASE3 %ld (x %.2f, %ld); won %ld, dialog again %ld, kills %ld, "
+                  "least x %.2f",
+                  r.PlacedFrame, double(r.PlacedX), r.First[0], double(r.FirstX[0]), double(r.KillPlaneAtFirst), r.PursuerFrames[0],
+                  r.Killed, double(r.KilledAt), double(r.KnockedTo), r.AfterKill, r.First[1], double(r.FirstX[1]), r.PursuerFrames[1],
+                  r.First[2], double(r.FirstX[2]), r.PursuerFrames[2], r.Won, r.Reopened, r.Kills, double(r.LeastX));
+    return text;
+}
+
+TEST(CourseChaseRun, TheChaseWonFromTheMiniGameMenuIsRestartedFromItsResultDialogAndIsCaughtAndWonAgain) {
     progrun::DiscCopy disc("course_chase_restart", ChaseRestartStartUp());
     std::string error;
-    const ChaseRestartSeen seen = PlayChaseToItsRestart(disc.root, 860, error);
+    const ChaseRestartSeen seen = PlayChaseToItsRestart(disc.root, 1385, error);
     ASSERT_TRUE(error.empty()) << error;
     const std::string d = Describe(seen.First);
     ASSERT_GT(seen.First.Started, 90) << d;
-    ASSERT_GT(seen.Marked, 0);
+    EXPECT_NEAR(seen.StartX, -1.5f, 0.15f) << "outside the story the chase starts the hero at the lane's start; " << d;
     ASSERT_GT(seen.First.Won, seen.First.First[2]) << "the first run wins; " << d;
     EXPECT_EQ(seen.First.Killed, -1) << d;
     ASSERT_GT(seen.Opened, seen.First.Won) << "the result dialog opens; " << d;
@@ -333,6 +429,67 @@ TEST(CourseChaseRun, TheChaseWonFromTheMiniGameMenuIsRestartedFromItsResultDialo
     EXPECT_TRUE(seen.RunningAfter) << "the chase is kept for its restart";
     ASSERT_GT(seen.Restarted, seen.Closed) << "the chase is started again; " << d;
     EXPECT_EQ(seen.KillsBeforeRestart, 0) << "the won chase killed nobody as the dialog closed; " << d;
+    // The second run.
+    const ChaseSecondRun& r = seen.Second;
+    const std::string d2 = Describe(r);
+    ASSERT_GE(r.PlacedFrame, seen.Restarted) << "the restart puts the hero back at the lane's start; " << d2;
+    EXPECT_NEAR(r.PlacedX, -1.5f, 0.15f) << d2;
+    ASSERT_GT(r.First[0], seen.Restarted) << "the first pursuer plays again; " << d2;
+    EXPECT_GT(r.FirstX[0], -2.2f) << "while the hero is still at the lane's start; " << d2;
+    EXPECT_GT(r.KillPlaneAtFirst, r.FirstX[0]) << "the kill plane behind him again (at larger x); " << d2;
+    EXPECT_GT(r.PursuerFrames[0], 20) << d2;
+    // Standing before the first gate he is caught by the plane, comes back at the lane's
+    // checkpoint, and the first pursuer plays again from its start.
+    ASSERT_GT(r.Killed, r.First[0]) << "the pursuer's plane catches him again; " << d2;
+    EXPECT_LT(r.Killed, r.First[1]) << d2;
+    EXPECT_LT(r.KilledAt, -2.4f) << "where he stood; " << d2;
+    EXPECT_GT(r.KnockedTo, -1.3f) << "back at the lane's checkpoint; " << d2;
+    EXPECT_GT(r.AfterKill, r.Killed) << "CHASE1 plays again; " << d2;
+    ASSERT_GT(r.First[1], r.Killed) << "leaving the first gate starts the second pursuer again; " << d2;
+    EXPECT_LT(r.FirstX[1], -3.25f) << d2;
+    EXPECT_GT(r.FirstX[1], -3.9f) << d2;
+    ASSERT_GT(r.First[2], r.First[1]) << "and the second gate the third; " << d2;
+    EXPECT_LT(r.FirstX[2], -5.55f) << d2;
+    EXPECT_GT(r.FirstX[2], -6.2f) << d2;
+    ASSERT_GT(r.Won, r.First[2]) << "the end volume wins the chase a second time; " << d2;
+    EXPECT_LT(r.LastKill, r.Killed + 150) << "the plane caught him once, not on the second try; " << d2;
+    EXPECT_LT(r.LeastX, -7.4f) << "in the end volume; " << d2;
+    EXPECT_GT(r.Reopened, r.Won) << "the result dialog opens again; " << d2;
+    // The mission's events, each with the chase's id: added by its volume, started, won, started
+    // again by the restart, won again; kept listed for a restart after each win (removed only when
+    // the program closes), its record won.
+    ASSERT_GE(seen.Events.size(), 7u);
+    std::vector<std::string> chase;
+    for (const std::string& e : seen.Events)
+        if (e.find(" CHASE ") != std::string::npos) chase.push_back(e);
+    ASSERT_EQ(chase.size(), 6u) << chase.size();
+    const std::string id = chase[0].substr(chase[0].rfind(' '));
+    const char* const want[] = {"ADDED CHASE", "STARTED CHASE", "WON CHASE", "STARTED CHASE", "WON CHASE", "REMOVED CHASE"};
+    for (size_t i = 0; i < chase.size(); ++i) EXPECT_EQ(chase[i], want[i] + id) << i;
+    EXPECT_TRUE(seen.WonAtEnd);
+    // The dialog on screen: its time line in yellow across the top of its box, the selected
+    // restart button ("Play again") in the selection's violet at its bottom left, nothing of that
+    // violet left of the box.
+    ASSERT_TRUE(seen.Dialog.Ok);
+    EXPECT_GT(seen.Dialog.Count(128, 70, 512, 110, ChaseTitleYellow), 200u);
+    EXPECT_GT(seen.Dialog.Count(147, 313, 256, 357, ChaseSelected), 1000u);
+    EXPECT_LT(seen.Dialog.Count(0, 0, 120, 480, ChaseSelected), 50u);
+
+    // Played again with every core busy: the same steps on the same frames, the same picture.
+    ChaseRestartSeen again;
+    {
+        BusyCores busy;
+        again = PlayChaseToItsRestart(disc.root, 1385, error);
+    }
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(again.First.Won, seen.First.Won);
+    EXPECT_EQ(again.Opened, seen.Opened);
+    EXPECT_EQ(again.Restarted, seen.Restarted);
+    EXPECT_EQ(again.Second.First[0], r.First[0]);
+    EXPECT_EQ(again.Second.Killed, r.Killed);
+    EXPECT_EQ(again.Second.Won, r.Won);
+    EXPECT_EQ(again.Events, seen.Events);
+    EXPECT_EQ(again.Dialog.Rgb, seen.Dialog.Rgb);
 }
 
 }  // namespace

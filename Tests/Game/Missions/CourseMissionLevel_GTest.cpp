@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Anim/RtcPlayer_Z.h"
+#include "Engine/Scene/Rtc_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Characters/V_Raft.h"
@@ -222,6 +225,69 @@ TEST_F(CourseMissionLevel, TheFinalEndVolumeWinsAndShutsThePreloadedCutscenesInO
     EXPECT_EQ(chase.MissionForAutoCompletion(), nullptr);
     chase.RunningTime = 10.5f;
     EXPECT_EQ(chase.MissionForAutoCompletion(), chase.MissionDef);
+}
+
+// A won chase restarted (from its result dialog): the win's clean-up queued the shut of its
+// cutscenes, which the console has not run yet. The restart loads nothing while the game still
+// holds one of them, holding the hero with the kill plane back at its place; once they are gone it
+// pre-loads them again (the count growing from the game's cutscenes then), and when they are in
+// it launches the volume's pursuer as at the first set-up.
+TEST_F(CourseMissionLevel, AWonChaseRestartedLoadsItsCutscenesAgainOnceTheShutIsThroughAndLaunchesItsPursuer) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    ASSERT_NE(v, nullptr);
+    ClassManager_Z& c = *gData.ClassMgr;
+    if (c.GetClassIndex(Name_Z("Rtc_Z")) < 0) c.RegisterClass("Rtc_Z", "ResourceObject_Z", Rtc_Z::NewObject);
+    if (c.GetClassIndex(Name_Z("RtcPlayer_Z")) < 0) c.RegisterClass("RtcPlayer_Z", "Manipulator_Z", RtcPlayer_Z::NewObject);
+    if (c.GetClassIndex(Name_Z("RtcAgent_Z")) < 0) c.RegisterClass("RtcAgent_Z", "Agent_Z", RtcAgent_Z::NewObject);
+    Player_G* p = MainPlayer(Vec3f(0, 0, 20));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    Game->SetRtcCount(2);
+    chase.Update(1.0f / 60.0f, false);
+    ASSERT_TRUE(chase.ChaseRunning);
+    // The pursuer's cutscene moved the kill plane along; the hero wins at the end.
+    Node_Z* kill = Named("KILL");
+    kill->SetFromWorldTransRot(Vec3f(0, 0, 25), kill->GetRotInWorld());
+    kill->Update();
+    ASSERT_GT(kill->GetWorldTranslation().z, 24.0f);
+    chase.EnterEndMissionVolume(AgentOn<EndMissionVolumeAgent_G>("FINISH"), Agent_ZHdl(p->GetHandle()));
+    ASSERT_EQ(chase.Won, 1);
+    // The shut still waits in the console: the game holds CH_B.
+    auto* rtc = static_cast<Rtc_Z*>(c.NewObject(Name_Z("Rtc_Z"), Name_Z("CH_B")).GetPtr());
+    auto* agent = static_cast<RtcAgent_Z*>(c.NewObject(Name_Z("RtcAgent_Z"), Name_Z("CH_B_AGENT")).GetPtr());
+    agent->Init();
+    agent->SetRtc(Rtc_ZHdl(rtc->GetHandle()));
+    Game->RtcAgents.Add(RtcAgent_ZHdl(agent->GetHandle()));
+    ASSERT_EQ(Game->GetRtcCount(), 3);
+    Ran.clear();
+    ClearQueue();
+    chase.SetUpMission(true);
+    EXPECT_TRUE(Ran.empty()) << "nothing is loaded while the game holds the cutscene";
+    EXPECT_TRUE(chase.PreloadAgain);
+    EXPECT_LT(std::fabs(kill->GetWorldTranslation().z), 1e-4f) << "the kill plane back at its place";
+    Move(p)->SetTotalSpeed(Vec3f(1, 0, 0));
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_TRUE(Ran.empty());
+    EXPECT_TRUE(chase.PreloadAgain);
+    EXPECT_EQ(chase.PlaneKills, 0);
+    // The shut is through: the slot is empty. The cutscenes are pre-loaded again.
+    Game->RtcAgents[2] = RtcAgent_ZHdl();
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_FALSE(chase.PreloadAgain);
+    ASSERT_EQ(Ran.size(), 3u);
+    EXPECT_EQ(Ran[0], "INITPreLoadingRTC");
+    EXPECT_EQ(chase.PreLoadCount, 2);
+    EXPECT_EQ(chase.PreLoadBase, 3);
+    EXPECT_FALSE(Has(Queued(), "KeepPreloadedRunningRTC CH_A LEVEL"));
+    // Loaded after the game's three slots: the volume's pursuer is launched again.
+    Game->SetRtcCount(5);
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(chase.PreLoadCount, -1);
+    EXPECT_TRUE(chase.ChaseRunning);
+    EXPECT_STREQ(chase.RunningRtc, "CH_A");
+    EXPECT_TRUE(Has(Queued(), "KeepPreloadedRunningRTC CH_A LEVEL"));
+    Game->RtcAgents.Flush();
 }
 
 TEST_F(CourseMissionLevel, ACutsceneWordThatIsNoLineWordIsReportedAndNotSent) {
