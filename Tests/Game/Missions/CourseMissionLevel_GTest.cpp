@@ -3,7 +3,8 @@
 // destinations; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
 // failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
-// rider's pose and the ghost) and its leash to the nearest raft.
+// rider's pose and the ghost, the camera put back) and its leash to the nearest raft; the raft's
+// ghost and the slide's guide hold their turn near the end of their spline.
 #include <gtest/gtest.h>
 
 #include "Game/Characters/PlayerMove_G.h"
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Spline_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Characters/V_Raft.h"
 #include "Game/Characters/V_RaftMove.h"
@@ -32,12 +36,37 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// A player's camera agent driving a real game camera (the agent's camera is its manipulator).
+struct CourseRideCamera : CameraAgent_Z {
+    static BaseObject_Z* New() { return new CourseRideCamera; }
+    void Drive(CameraMove_G* cam) { CameraManipulator = Manipulator_ZHdl(cam->GetHandle()); }
+};
+
 class CourseMissionLevel : public LevelObjectsTest {
 protected:
     void RegisterMore(ClassManager_Z& c) override {
         LevelObjectsTest::RegisterMore(c);
         for (const char* name : {"INITPreLoadingRTC", "PreLoadingRTC", "StartStrip", "ResetGame"}) Console.AddCommand(name, &RecordRan, "");
         if (c.GetClassIndex(Name_Z("Spline_Z")) < 0) c.RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("Lod_Z")) < 0) c.RegisterClass("Lod_Z", "Object_Z", Lod_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("CameraMove_G")) < 0) c.RegisterClass("CameraMove_G", "Manipulator_Z", CameraMove_G::NewObject);
+        c.RegisterClass("CourseRideCamera", "Agent_Z", CourseRideCamera::New);
+    }
+    // A game camera in the middle of a shot (another mode, no cut pending) behind the camera agent
+    // of the game's slot.
+    CameraMove_G* CameraInSlot(s32 slot) {
+        auto* agent = static_cast<CourseRideCamera*>(gData.ClassMgr->NewObject(Name_Z("CourseRideCamera")).GetPtr());
+        auto* cam = static_cast<CameraMove_G*>(gData.ClassMgr->NewObject(Name_Z("CameraMove_G")).GetPtr());
+        if (!agent || !cam) return nullptr;
+        agent->Drive(cam);
+        if (Game->CameraAgents.GetSize() <= slot) Game->CameraAgents.SetSize(slot + 1, true);
+        Game->CameraAgents[slot] = CameraAgent_ZHdl(agent->GetHandle());
+        cam->Mode = CAM_CMD_CHASE_FOCUS, cam->Cut = false, cam->ShakeTime = 2.0f, cam->FarClip = 55.0f;
+        return cam;
+    }
+    // Whether a game camera is as its reset leaves it: the game mode, a cut to its placement, no shake.
+    static bool CameraReset(const CameraMove_G* cam) {
+        return cam->Mode == CAM_CMD_GAME && cam->Cut && cam->ShakeTime < 0.0f && cam->FarClip == 10.0f;
     }
     // The chase's map: its volume (first cutscene CH_A), DEF_CheckPoint with two sons that name
     // cutscenes and one that does not, the KILL node at the origin facing +z, an INTER gate (its
@@ -649,4 +678,146 @@ TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointRestoresTheRidersPoseAndTh
     EXPECT_NEAR(std::fabs(q.w * h + q.y * h + q.x * 0.0f + q.z * 0.0f), 1.0f, 1e-4f);
     EXPECT_NEAR(raft.GhostTime, savedTime, 1e-5f);
     EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+// A return to the ride's checkpoint puts the main player's camera back as its reset leaves it (the
+// game mode, cut at once to its placement behind the rider), and only that camera: another
+// player's stays in its shot. A set-up alone does not touch it.
+TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointResetsTheMainPlayersCameraOnly) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetPlayerId(), 0);
+    CameraMove_G* mine = CameraInSlot(0);
+    CameraMove_G* other = CameraInSlot(1);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_FALSE(CameraReset(mine));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    for (s32 i = 0; i < 10; ++i) raft.Update(1.0f / 60.0f, false);
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(player), nullptr);
+    EXPECT_FALSE(CameraReset(mine));
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    EXPECT_TRUE(CameraReset(mine));
+    EXPECT_EQ(other->Mode, CAM_CMD_CHASE_FOCUS);
+    EXPECT_FALSE(other->Cut);
+    EXPECT_FLOAT_EQ(other->ShakeTime, 2.0f);
+    EXPECT_FLOAT_EQ(other->FarClip, 55.0f);
+    // Without a camera agent in the main player's slot the return still restarts the ride.
+    Game->CameraAgents[0] = CameraAgent_ZHdl();
+    raft.GhostFailureRaised = true;
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+namespace {
+// Whether a rotation is a turn of the angle about the up axis (within the engine's table
+// arctangent and sine: a hundredth of a radian).
+bool TurnedAbout(const Quat& q, f32 angle) {
+    if (std::fabs(q.x) > 1e-4f || std::fabs(q.z) > 1e-4f) return false;
+    f32 d = 2.0f * std::atan2(q.y, q.w) - angle;
+    while (d > 3.14159265f) d -= 6.2831853f;
+    while (d < -3.14159265f) d += 6.2831853f;
+    return std::fabs(d) < 0.01f;
+}
+struct TurnCase {
+    f32 ratio;   // where the ghost or guide is put along the spline
+    f32 placed;  // where it stands after the step (at most the end)
+    bool turns;  // the step turns it to the track's heading
+};
+// Up to just before 0.995 the step turns the node; from 0.995 on (and at the clamped end) it keeps
+// the rotation it had, only its place moves.
+const TurnCase kTurnCases[] = {{0.5f, 0.5f, true}, {0.99f, 0.99f, true}, {0.9949f, 0.9949f, true},
+                               {0.995f, 0.995f, false}, {0.998f, 0.998f, false}, {1.0f, 1.0f, false},
+                               {1.3f, 1.0f, false}};
+constexpr f32 kTrackHeading = 0.78539816f;  // the diagonal track (+x, +z) below
+constexpr f32 kHeldTurn = -1.5707963f;      // the rotation the node is given before each step
+// The node stands at the spline's own point of the ratio (the ratio is not the share of the
+// length), the last one at the end (30, 0, 30).
+void ExpectOnTrack(const Node_Z* node, const Spline_Z* spline, Node_Z* splineNode, f32 placed, f32 ratio) {
+    Vec3f want(0, 0, 0);
+    spline->GetValueOnTrack(Node_ZHdl(splineNode->GetHandle()), placed, want);
+    const Vec3f at = node->GetWorldTranslation();
+    EXPECT_NEAR(at.x, want.x, 1e-4f) << ratio;
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f) << ratio;
+    EXPECT_NEAR(at.z, want.z, 1e-4f) << ratio;
+    EXPECT_NEAR(at.x, at.z, 1e-4f) << ratio;
+    if (placed >= 1.0f) {
+        EXPECT_NEAR(at.x, 30.0f, 1e-3f) << ratio;
+    }
+}
+}  // namespace
+
+// The raft's ghost turns to the track's heading along its spline until 0.995 and from there on
+// keeps its last rotation (a quarter turn it was given stays), its place still moving to the end.
+TEST_F(CourseMissionLevel, TheGhostNoLongerTurnsFromNinetyNineAndAHalfPercentOfItsSpline) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(30, 0, 30));
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    Node_Z* ghost = Named("GHOST");
+    ASSERT_EQ(raft.GhostNode.GetPtr(), ghost);
+    for (const TurnCase& c : kTurnCases) {
+        // A step of no time neither moves the schedule nor corrects the offset: the ghost stands
+        // at the offset given.
+        raft.GhostTime = 0.0f, raft.GhostOffset = c.ratio;
+        ghost->SetFromWorldTransRot(Vec3f(5, 3, 5), Quat(kHeldTurn, VEC3F_UP));
+        ghost->Update();
+        raft.UpdateGhost(0.0f);
+        EXPECT_FLOAT_EQ(raft.GhostProgress, c.placed) << c.ratio;
+        ExpectOnTrack(ghost, dynamic_cast<const Spline_Z*>(v->Spline.GetPtr()), Named("PATH"), c.placed, c.ratio);
+        EXPECT_TRUE(TurnedAbout(ghost->GetRotInWorld(), c.turns ? kTrackHeading : kHeldTurn)) << c.ratio;
+    }
+    // Run on past the end in time: the held rotation stays frame after frame.
+    raft.GhostTime = 0.0f, raft.GhostOffset = 0.996f;
+    raft.UpdateGhost(0.0f);
+    for (s32 i = 0; i < 120; ++i) raft.UpdateGhost(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(raft.GhostProgress, 1.0f);
+    EXPECT_TRUE(TurnedAbout(ghost->GetRotInWorld(), kHeldTurn));
+}
+
+// The slide's guide likewise: turned to the slide's heading below 0.995, its rotation kept from
+// there to the end of the slide.
+TEST_F(CourseMissionLevel, TheSlidesGuideNoLongerTurnsFromNinetyNineAndAHalfPercentOfItsSpline) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"S_QIVPIPE", "MISSION_GLISSADE1"},
+           {"F_QIVPIPE", "MISSION_GLISSADE1"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+    ASSERT_NE(v, nullptr);
+    v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = AddMission(MISSION_TYPE_GLISSADE);
+    Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
+    Spline_Z::PointArray pts;
+    pts.Add(Vec3f(0, 0, 0));
+    pts.Add(Vec3f(30, 0, 30));
+    spline->BuildSpline(pts);
+    Named("S_QIVPIPE")->SetObject(spline);
+    Named("F_QIVPIPE")->SetObject(static_cast<Lod_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z")).GetPtr()));
+    // The hero near the end of the slide: the guide's target lies past it.
+    MainPlayer(Vec3f(29.5f, 0, 29.5f));
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    Node_Z* guide = Named("F_QIVPIPE");
+    ASSERT_EQ(slide.GuideNode.GetPtr(), guide);
+    for (const TurnCase& c : kTurnCases) {
+        // A step of no time leaves the guide where it is (at most the end).
+        slide.GuideRatio = c.ratio;
+        guide->SetFromWorldTransRot(Vec3f(5, 3, 5), Quat(kHeldTurn, VEC3F_UP));
+        guide->Update();
+        slide.UpdateGhost(0.0f);
+        EXPECT_FLOAT_EQ(slide.GuideRatio, c.placed) << c.ratio;
+        ExpectOnTrack(guide, spline, Named("S_QIVPIPE"), c.placed, c.ratio);
+        EXPECT_TRUE(TurnedAbout(guide->GetRotInWorld(), c.turns ? kTrackHeading : kHeldTurn)) << c.ratio;
+    }
+    // Sliding on from past 0.995, the guide reaches the end with the rotation it had there.
+    slide.GuideRatio = 0.996f;
+    for (s32 i = 0; i < 120; ++i) slide.UpdateGhost(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(slide.GuideRatio, 1.0f);
+    EXPECT_TRUE(TurnedAbout(guide->GetRotInWorld(), kHeldTurn));
 }
