@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Engine/Agents/CameraAgent_Z.h"
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Scene/Rtc_Z.h"
 #include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Spline_Z.h"
 #include "Game/Camera/CameraGame_G.h"
@@ -25,6 +27,7 @@
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Missions/Mission_Chase.h"
 #include "Game/Missions/Mission_Dream.h"
 #include "Game/Missions/Mission_Glissade.h"
@@ -42,6 +45,16 @@ struct CourseRideCamera : CameraAgent_Z {
     void Drive(CameraMove_G* cam) { CameraManipulator = Manipulator_ZHdl(cam->GetHandle()); }
 };
 
+// A game's cutscene agent counting its starts.
+struct CourseChaseRtc : RtcAgent_Z {
+    static BaseObject_Z* New() { return new CourseChaseRtc; }
+    void Start(s32 viewport) override {
+        (void)viewport;
+        ++Starts;
+    }
+    s32 Starts = 0;
+};
+
 class CourseMissionLevel : public LevelObjectsTest {
 protected:
     void RegisterMore(ClassManager_Z& c) override {
@@ -51,6 +64,17 @@ protected:
         if (c.GetClassIndex(Name_Z("Lod_Z")) < 0) c.RegisterClass("Lod_Z", "Object_Z", Lod_Z::NewObject);
         if (c.GetClassIndex(Name_Z("CameraMove_G")) < 0) c.RegisterClass("CameraMove_G", "Manipulator_Z", CameraMove_G::NewObject);
         c.RegisterClass("CourseRideCamera", "Agent_Z", CourseRideCamera::New);
+        if (c.GetClassIndex(Name_Z("Rtc_Z")) < 0) c.RegisterClass("Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject);
+        c.RegisterClass("CourseChaseRtc", "Agent_Z", CourseChaseRtc::New);
+    }
+    // The game's cutscene agent of the slot, bound to the cutscene of the name.
+    CourseChaseRtc* RtcInSlot(s32 slot, const char* name) {
+        auto* a = static_cast<CourseChaseRtc*>(gData.ClassMgr->NewObject(Name_Z("CourseChaseRtc")).GetPtr());
+        if (!a) return nullptr;
+        a->SetRtc(Rtc_ZHdl(gData.ClassMgr->NewObject(Name_Z("Rtc_Z"), Name_Z(name))));
+        if (Game->RtcAgents.GetSize() <= slot) Game->RtcAgents.SetSize(slot + 1, true);
+        Game->RtcAgents[slot] = RtcAgent_ZHdl(a->GetHandle());
+        return a;
     }
     // A game camera in the middle of a shot (another mode, no cut pending) behind the camera agent
     // of the game's slot.
@@ -223,6 +247,62 @@ TEST_F(CourseMissionLevel, BackThroughTheGateJustLeftKillsAtOnceAndLeavingAnInte
     EXPECT_TRUE(chase.RestartAfterDeath);
     chase.RtcShut(Name_Z("ANY"));
     EXPECT_FALSE(chase.RestartAfterDeath);
+}
+
+// A death during the chase restarts the running pursuer cutscene once the death's own cutscene is
+// over: on the first frame no cutscene plays, or at the next cutscene's shut, whichever comes first;
+// each time its agent starts again and "KeepPreloadedRunningRTC" is queued.
+TEST_F(CourseMissionLevel, ADeathRestartsTheRunningCutsceneOnTheFirstFrameWithoutACutsceneOrAtTheNextShut) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    MainPlayer(Vec3f(0, 0, 2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    Game->SetRtcCount(2);
+    CourseChaseRtc* pursuer = RtcInSlot(0, "CH_A");
+    ASSERT_NE(pursuer, nullptr);
+    chase.Update(1.0f / 60.0f, false);
+    ASSERT_TRUE(chase.ChaseRunning);
+    ASSERT_STREQ(chase.RunningRtc, "CH_A");
+    const std::string keep = "KeepPreloadedRunningRTC CH_A LEVEL";
+    struct NoCutsceneAfter {
+        ~NoCutsceneAfter() { RtcScriptAgent_G::PlayingRtc = 0; }
+    } after;
+    // The death's cutscene plays: frames go by, nothing restarts.
+    chase.DeathRTCWillStart();
+    RtcScriptAgent_G::PlayingRtc = 1;
+    chase.DeathRTCWillEnd();
+    ASSERT_TRUE(chase.RestartAfterDeath);
+    ClearQueue();
+    for (s32 i = 0; i < 5; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 0);
+    EXPECT_FALSE(Has(Queued(), keep));
+    EXPECT_TRUE(chase.RestartAfterDeath);
+    // The first frame without one restarts the pursuer, once.
+    RtcScriptAgent_G::PlayingRtc = 0;
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 1);
+    EXPECT_TRUE(Has(Queued(), keep));
+    EXPECT_FALSE(chase.RestartAfterDeath);
+    ClearQueue();
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 1);
+    EXPECT_FALSE(Has(Queued(), keep));
+    // A second death whose cutscene is shut before any frame: the shut restarts it, and the frame
+    // after does not again.
+    chase.DeathRTCWillStart();
+    RtcScriptAgent_G::PlayingRtc = 1;
+    chase.DeathRTCWillEnd();
+    ClearQueue();
+    chase.RtcShut(Name_Z("DEATH"));
+    EXPECT_EQ(pursuer->Starts, 2);
+    EXPECT_TRUE(Has(Queued(), keep));
+    RtcScriptAgent_G::PlayingRtc = 0;
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 2);
+    // A shut without a death behind it restarts nothing.
+    chase.RtcShut(Name_Z("OTHER"));
+    EXPECT_EQ(pursuer->Starts, 2);
 }
 
 TEST_F(CourseMissionLevel, TheFinalEndVolumeWinsAndShutsThePreloadedCutscenesInOrderOnce) {
