@@ -588,6 +588,49 @@ TEST_F(CourseMissionLevel, WhileTheDelayedSuccessRunsTheGhostFailsNothing) {
     EXPECT_FALSE(raft.GhostFailureRaised);
 }
 
+// The ghost runs on its schedule, ghost time over the edited total time, while the hero is beyond
+// its lead; a hero ahead of it within the lead draws it on: 3.0, and 6.0 while the delayed success
+// runs (a hero 4 ahead is beyond the first and within the second).
+TEST_F(CourseMissionLevel, TheGhostKeepsItsScheduleAndItsLeadIsSixWhileTheDelayedSuccessRuns) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    v->TotalTime = 20.0f;
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* hero = Move(player);
+    ASSERT_NE(hero, nullptr);
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    const f32 budget = raft.GetEditedTotalTime();
+    ASSERT_GT(budget, 19.0f);
+    const Spline_Z* spline = dynamic_cast<const Spline_Z*>(v->Spline.GetPtr());
+    ASSERT_NE(spline, nullptr);
+    const f32 length = raft.TrackLength, dt = 1.0f / 60.0f;
+    ASSERT_NEAR(length, 40.0f, 0.5f);
+    // The hero stands `ahead` along the track in front of where the ghost's next step puts it.
+    auto Step = [&](f32 ahead) {
+        Vec3f g(0, 0, 0);
+        spline->GetValueOnTrack(v->SplineNode, (raft.GhostTime + dt) / budget + raft.GhostOffset, g);
+        hero->SetMyPos(g + Vec3f(0, 0, ahead), true, true, true);
+        raft.UpdateGhost(dt);
+    };
+    // Far ahead: the schedule alone.
+    raft.GhostTime = 5.0f, raft.GhostOffset = 0.0f;
+    for (s32 i = 0; i < 30; ++i) Step(10.0f);
+    EXPECT_NEAR(raft.GhostTime, 5.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(raft.GhostOffset, 0.0f);
+    EXPECT_NEAR(raft.GhostProgress, raft.GhostTime / budget, 1e-6f);
+    // 4 ahead: beyond the lead of 3, nothing changes.
+    Step(4.0f);
+    EXPECT_FLOAT_EQ(raft.GhostOffset, 0.0f);
+    // The same while the delayed success runs: within the lead of 6, the ghost gains
+    // step x (6 - 4), the step 3 dt over the spline's length.
+    raft.DelayedSuccessPending = 1;
+    Step(4.0f);
+    EXPECT_NEAR(raft.GhostOffset, 3.0f * dt / length * 2.0f, 1e-5f);
+    EXPECT_NEAR(raft.GhostProgress, raft.GhostTime / budget + raft.GhostOffset, 1e-6f);
+}
+
 // Without a "KILL" node the plane kills nobody and nothing fails; the node is looked for again each
 // frame, so one that comes later (a pursuer's cutscene bringing it) is taken at once.
 TEST_F(CourseMissionLevel, AMissingKillNodeIsLookedForEachFrameAndTakenOnceItIsThere) {
