@@ -379,6 +379,38 @@ TEST_F(CourseMissionLevel, ALostLifeOnTheSlideResetsTheGameOnlyFromTheStoryInThe
     EXPECT_EQ(slide.GuideEffects, 0);
 }
 
+// The timer race is offered only on a won slide: its "IT_TIMER" item is hidden with its sons at the
+// set-up of a slide not won, and shown (its sons left as they are) at the set-up of a won one.
+TEST_F(CourseMissionLevel, TheSlidesTimerItemIsHiddenUntilTheSlideIsWon) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"IT_TIMER", nullptr, E::NODE, nullptr, nullptr, Vec3f(0, 2, 5)},
+           {"TIMER_HALO", "IT_TIMER"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+    ASSERT_NE(v, nullptr);
+    MissionDef_G* def = AddMission(MISSION_TYPE_GLISSADE);
+    ASSERT_NE(def, nullptr);
+    v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = def;
+    MainPlayer();
+    Node_Z* timer = Named("IT_TIMER");
+    Node_Z* halo = Named("TIMER_HALO");
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    ASSERT_EQ(slide.TimerNode.GetPtr(), timer);
+    EXPECT_NE(timer->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_NE(halo->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_FALSE(slide.TimerRunning);
+    def->SetWon(true, true);
+    slide.SetUpMission(true);
+    EXPECT_EQ(timer->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_NE(halo->GetFlag() & NODE_HIDDEN, 0u);
+    // Lost again (a new record state): hidden again at the next set-up.
+    def->SetWon(false, true);
+    slide.SetUpMission(true);
+    EXPECT_NE(timer->GetFlag() & NODE_HIDDEN, 0u);
+}
+
 TEST_F(CourseMissionLevel, TheDreamFailsOnALostLifeFromTheStoryOnlyAndNamesItsNextCutsceneInADreamLevel) {
     using E = LevelObjectEntry;
     Build({{"MISSION_DREAM1", nullptr, E::VOLUME, "RTCDREAMWIN DW_A DW_B\nRTCDREAMLOSE DL_A", "MissionVolumeAgent_G"},
