@@ -145,6 +145,27 @@ protected:
         return v;
     }
     CreaturesMove_G* Move(Player_G* p) { return p ? p->GetCreatureMove() : nullptr; }
+    // A slide whose spline S_QIVPIPE (under the volume) runs on the diagonal from the origin to
+    // (30, 0, 30) through its middle (two segments: its ratios are shares of its length, as the
+    // nearest point's are), its guide F_QIVPIPE (a level of detail) beside it.
+    MissionVolumeAgent_G* SlideMap(Spline_Z*& spline) {
+        using E = LevelObjectEntry;
+        Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+               {"S_QIVPIPE", "MISSION_GLISSADE1"},
+               {"F_QIVPIPE", "MISSION_GLISSADE1"}});
+        auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+        if (!v) return nullptr;
+        v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = AddMission(MISSION_TYPE_GLISSADE);
+        spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
+        Spline_Z::PointArray pts;
+        pts.Add(Vec3f(0, 0, 0));
+        pts.Add(Vec3f(15, 0, 15));
+        pts.Add(Vec3f(30, 0, 30));
+        spline->BuildSpline(pts);
+        Named("S_QIVPIPE")->SetObject(spline);
+        Named("F_QIVPIPE")->SetObject(static_cast<Lod_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z")).GetPtr()));
+        return v;
+    }
 };
 }  // namespace
 
@@ -939,20 +960,9 @@ TEST_F(CourseMissionLevel, TheGhostNoLongerTurnsFromNinetyNineAndAHalfPercentOfI
 // The slide's guide likewise: turned to the slide's heading below 0.995, its rotation kept from
 // there to the end of the slide.
 TEST_F(CourseMissionLevel, TheSlidesGuideNoLongerTurnsFromNinetyNineAndAHalfPercentOfItsSpline) {
-    using E = LevelObjectEntry;
-    Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
-           {"S_QIVPIPE", "MISSION_GLISSADE1"},
-           {"F_QIVPIPE", "MISSION_GLISSADE1"}});
-    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+    Spline_Z* spline = nullptr;
+    MissionVolumeAgent_G* v = SlideMap(spline);
     ASSERT_NE(v, nullptr);
-    v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = AddMission(MISSION_TYPE_GLISSADE);
-    Spline_Z* spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
-    Spline_Z::PointArray pts;
-    pts.Add(Vec3f(0, 0, 0));
-    pts.Add(Vec3f(30, 0, 30));
-    spline->BuildSpline(pts);
-    Named("S_QIVPIPE")->SetObject(spline);
-    Named("F_QIVPIPE")->SetObject(static_cast<Lod_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z")).GetPtr()));
     // The hero near the end of the slide: the guide's target lies past it.
     MainPlayer(Vec3f(29.5f, 0, 29.5f));
     Mission_Glissade slide;
@@ -975,4 +985,49 @@ TEST_F(CourseMissionLevel, TheSlidesGuideNoLongerTurnsFromNinetyNineAndAHalfPerc
     for (s32 i = 0; i < 120; ++i) slide.UpdateGhost(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(slide.GuideRatio, 1.0f);
     EXPECT_TRUE(TurnedAbout(guide->GetRotInWorld(), kHeldTurn));
+}
+
+// The guide heads for 1.5 along the slide ahead of the hero (the target ratio 1.5 over the slide's
+// length past his nearest point): behind him at the start it closes the share of the gap of a
+// 1/60 s frame, and with him still it settles there; it marks itself with "FX_QIVPIPE" every frame;
+// the mission's clean-up hides it.
+TEST_F(CourseMissionLevel, TheSlidesGuideHeadsForOneAndAHalfAheadOfTheHeroAndMarksItselfEachFrame) {
+    Spline_Z* spline = nullptr;
+    MissionVolumeAgent_G* v = SlideMap(spline);
+    ASSERT_NE(v, nullptr);
+    Vec3f at(0, 0, 0);
+    const Node_ZHdl track(Named("S_QIVPIPE")->GetHandle());
+    spline->GetValueOnTrack(track, 0.3f, at);
+    MainPlayer(at);
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    ASSERT_EQ(slide.GuideNode.GetPtr(), Named("F_QIVPIPE"));
+    EXPECT_EQ(Named("F_QIVPIPE")->GetFlag() & NODE_HIDDEN, 0u);
+    const f32 length = slide.SplineLength;
+    ASSERT_NEAR(length, 42.43f, 0.5f);
+    const f32 target = 0.3f + 1.5f / length;
+    // One frame from the start of the slide: the share 1 - 1 / 1.1^((1/60) / 0.033) of the gap.
+    const f32 dt = 1.0f / 60.0f;
+    slide.UpdateGhost(dt);
+    EXPECT_NEAR(slide.GuideRatio, target * (1.0f - 1.0f / std::pow(1.1f, dt / 0.033f)), 2e-4f);
+    EXPECT_NEAR(slide.GuideRate, 1.1f + 0.1f * dt, 1e-6f);
+    EXPECT_EQ(slide.GuideEffects, 1);
+    // Ten seconds with the hero still: at the target (within the nearest point's search along
+    // chords, 0.04 of a unit), marked every frame.
+    for (s32 i = 1; i < 600; ++i) slide.UpdateGhost(dt);
+    EXPECT_NEAR(slide.GuideRatio, target, 1e-3f);
+    EXPECT_NEAR(slide.GuideRate, 2.1f, 1e-3f);
+    EXPECT_EQ(slide.GuideEffects, 600);
+    Vec3f g(0, 0, 0);
+    spline->GetValueOnTrack(track, slide.GuideRatio, g);
+    const Vec3f placed = Named("F_QIVPIPE")->GetWorldTranslation();
+    EXPECT_NEAR((placed - g).GetNorm2(), 0.0f, 1e-6f);
+    // A frozen mission moves nothing.
+    slide.Update(dt, true);
+    EXPECT_EQ(slide.GuideEffects, 600);
+    slide.Update(dt, false);
+    EXPECT_EQ(slide.GuideEffects, 601);
+    slide.CleanMission();
+    EXPECT_NE(Named("F_QIVPIPE")->GetFlag() & NODE_HIDDEN, 0u);
 }
