@@ -1,6 +1,7 @@
 // The course missions in a fixture level: the chase's pre-loading lines, its wait for the
-// cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
-// destinations; the dream course's failure on a lost life, its next cutscene and its way out of
+// cutscenes, its kill plane and gates, its restart of the pursuer after a death, its shut lines;
+// the slide's reset after a lost life and its destinations, its timer item shown only once won, its
+// guide ahead of the hero; the push-lift station's swap, camera and kept presses; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
 // failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
 // rider's pose and the ghost, the camera put back) and its leash to the nearest raft; the raft's
@@ -31,6 +32,7 @@
 #include "Game/Missions/Mission_Chase.h"
 #include "Game/Missions/Mission_Dream.h"
 #include "Game/Missions/Mission_Glissade.h"
+#include "Game/Missions/Mission_PushLift.h"
 #include "Game/Missions/Mission_Raft.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -1030,4 +1032,83 @@ TEST_F(CourseMissionLevel, TheSlidesGuideHeadsForOneAndAHalfAheadOfTheHeroAndMar
     EXPECT_EQ(slide.GuideEffects, 601);
     slide.CleanMission();
     EXPECT_NE(Named("F_QIVPIPE")->GetFlag() & NODE_HIDDEN, 0u);
+}
+
+// The push-lift station's swap and camera: its start fades to black and asks for the button-masher
+// P_R_BUT at "_lift" (the fade in waits for its registration); the character that registers is put
+// in PUSHLIFTSTART and its camera forced to look from LIFT_CAMERA at LIFT_TARGET (command 4). While
+// the mission is frozen or won its presses are kept, whatever time goes by; the press room is
+// taken once (the array never moves). The clean-up gives the camera back (command 12) and asks for
+// P_Kavo again.
+TEST_F(CourseMissionLevel, ThePushLiftSwapsInItsCharacterWithTheForcedCameraAndGivesBothBackAtTheCleanUp) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_PUSHLIFT1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"LIFT_TARGET", nullptr, E::NODE, nullptr, nullptr, Vec3f(0, 1, 4)},
+           {"LIFT_CAMERA", nullptr, E::NODE, nullptr, nullptr, Vec3f(3, 2, 0)}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_PUSHLIFT1");
+    ASSERT_NE(v, nullptr);
+    v->MissionType = MISSION_TYPE_PUSHLIFT, v->MissionDef = AddMission(MISSION_TYPE_PUSHLIFT);
+    for (const char* name : {"P_Kavo", "P_R_BUT"}) Scripts->AddCharacter()->Name.StrCpy(name);
+    Game_Z::m_AddStartBaseName.Empty();
+    Player_G* player = MainPlayer();
+    ASSERT_NE(player, nullptr);
+    CameraMove_G* cam = CameraInSlot(0);
+    ASSERT_NE(cam, nullptr);
+    Mission_PushLift lift;
+    lift.SetMissionVolume(v);
+    ClearQueue();
+    Hud()->Fades.clear();
+    lift.StartMission();
+    ASSERT_FALSE(Hud()->Fades.empty());
+    EXPECT_EQ(Hud()->Fades.back(), "ToBlack 0.00");
+    EXPECT_EQ(LevelAgent()->FadeInOnRegister, 1);
+    EXPECT_STREQ(static_cast<const char*>(Game_Z::m_AddStartBaseName), "_lift");
+    EXPECT_TRUE(Has(Queued(), "AddGamePLayer LEVEL 1 P_R_BUT")) << ::testing::PrintToString(Queued());
+    EXPECT_TRUE(Has(Queued(), "ChangeStartBase"));
+    // The character comes: the push's start, the forced camera on the lift.
+    lift.RegisterPlayer(player);
+    CreaturesMove_G* move = Move(player);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetCurrentState(), PUSHLIFTSTART);
+    EXPECT_TRUE(cam->NextModePending);
+    EXPECT_EQ(cam->NextMode, CAM_CMD_FORCED);
+    EXPECT_EQ(cam->Com.Focus.GetPtr(), Named("LIFT_TARGET"));
+    EXPECT_EQ(cam->Com.TalkingTo.GetPtr(), Named("LIFT_CAMERA"));
+    // Presses counted while pushing.
+    move->SetCurrentState(PUSHLIFTCURRENT);
+    const f32* room = lift.Presses.GetArrayPtr();
+    for (s32 i = 0; i < 6; ++i) {
+        lift.RunningTime += 0.1f;
+        lift.StepPresses(0.1f, true, true);
+    }
+    ASSERT_EQ(lift.Presses.GetSize(), 6);
+    // Frozen for ten seconds: kept.
+    for (s32 i = 0; i < 600; ++i) lift.Update(1.0f / 60.0f, true);
+    EXPECT_EQ(lift.Presses.GetSize(), 6);
+    // Won: kept, the time running on past the window.
+    lift.Won = 1;
+    for (s32 i = 0; i < 600; ++i) lift.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(lift.Presses.GetSize(), 6);
+    // Neither: the presses older than the window go.
+    lift.Won = 0;
+    lift.RunningTime += 10.0f;
+    lift.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(lift.Presses.GetSize(), 0);
+    // A window's worth of presses, a press a frame: the room taken at the start holds them all.
+    for (s32 i = 0; i < PUSHLIFT_PRESS_ROOM + 20; ++i) {
+        lift.RunningTime += 0.001f;
+        lift.StepPresses(0.001f, true, true);
+    }
+    EXPECT_EQ(lift.Presses.GetSize(), PUSHLIFT_PRESS_ROOM);
+    EXPECT_EQ(lift.Presses.GetArrayPtr(), room);
+    // The clean-up: the game camera back, the hero asked for again.
+    ClearQueue();
+    cam->NextModePending = false;
+    lift.CleanMission();
+    EXPECT_EQ(lift.Presses.GetSize(), 0);
+    EXPECT_TRUE(cam->NextModePending);
+    EXPECT_EQ(cam->NextMode, CAM_CMD_GAME);
+    EXPECT_EQ(cam->Com.Focus.GetPtr(), nullptr);
+    EXPECT_TRUE(Has(Queued(), "AddGamePLayer LEVEL 1 P_Kavo")) << ::testing::PrintToString(Queued());
+    Game_Z::m_AddStartBaseName.Empty();
 }
