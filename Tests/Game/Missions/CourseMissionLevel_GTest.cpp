@@ -1,7 +1,8 @@
 // The course missions in a fixture level: the chase's pre-loading lines, its wait for the
 // cutscenes, its kill plane and gates, its restart of the pursuer after a death, its shut lines;
 // the slide's reset after a lost life and its destinations, its timer item shown only once won, its
-// guide ahead of the hero; the push-lift station's swap, camera and kept presses; the dream course's failure on a lost life, its next cutscene and its way out of
+// guide ahead of the hero; the push-lift station's swap, camera and kept presses; the dream course's
+// rafts; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
 // failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
 // rider's pose and the ghost, the camera put back) and its leash to the nearest raft; the raft's
@@ -822,6 +823,69 @@ TEST_F(CourseRaftLeash, FiresBeyondTheSquaredThresholdOfTheNearestRaftOutsideThe
         // A send-back is a fresh first set-up: the leash is read again.
         EXPECT_FLOAT_EQ(raft.LeashDistance, c.leash);
     }
+}
+
+// The dream course with "FORCEONNEARESTRAFT" puts the hero on the nearest raft at its set-up and
+// after each death (and without the line leaves him where he is); its restart sets every raft
+// back (a sunk raft shown again at its full resistance) before the template's restart is queued.
+TEST_F(CourseRaftLeash, TheDreamPutsTheHeroOnTheNearestRaftAtItsSetUpAndOnDeathAndItsRestartResetsTheRafts) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_DREAM1", nullptr, E::VOLUME, "FORCEONNEARESTRAFT", "MissionVolumeAgent_G"},
+           {"MISSION_DREAM2", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    auto* onRaft = AgentOn<MissionVolumeAgent_G>("MISSION_DREAM1");
+    auto* plain = AgentOn<MissionVolumeAgent_G>("MISSION_DREAM2");
+    ASSERT_TRUE(onRaft && plain);
+    onRaft->MissionType = plain->MissionType = MISSION_TYPE_DREAM;
+    onRaft->MissionDef = AddMission(MISSION_TYPE_DREAM, 1);
+    plain->MissionDef = AddMission(MISSION_TYPE_DREAM, 2);
+    V_RAFT* far = Raft("RAFT_FAR", Vec3f(9, 0, 0));
+    V_RAFT* near = Raft("RAFT_NEAR", Vec3f(0, 0, 3));
+    ASSERT_TRUE(far && near);
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* rider = Move(player);
+    ASSERT_NE(rider, nullptr);
+    auto OnNearRaft = [&] { return (rider->GetPos(0) - near->GetRaftMove()->GetPos(0)).GetNorm2() < 1e-6f; };
+    // Without the line: where he stands.
+    {
+        Mission_Dream dream;
+        dream.SetMissionVolume(plain);
+        dream.SetUpMission(false);
+        EXPECT_NEAR(rider->GetPos(0).GetNorm2(), 0.0f, 1e-6f);
+        bool remove = true, restart = true;
+        dream.PlayerDied(static_cast<Creatures_G*>(player), remove, restart);
+        EXPECT_NEAR(rider->GetPos(0).GetNorm2(), 0.0f, 1e-6f);
+        EXPECT_FALSE(remove);
+        EXPECT_FALSE(restart);
+    }
+    Mission_Dream dream;
+    dream.SetMissionVolume(onRaft);
+    dream.SetUpMission(false);
+    EXPECT_TRUE(OnNearRaft());
+    ASSERT_TRUE(near->GetRaftMove()->IsControlledByPlayer(rider));
+    // Drowned away from it: the death took him off the raft (no driver any more).
+    rider->SetMyPos(Vec3f(-4, 0, -4), true, true, true);
+    near->GetRaftMove()->Driver = CreaturesMove_GHdl();
+    rider->CurrentRaft = ObjectMove_ZHdl();
+    ASSERT_FALSE(OnNearRaft());
+    bool remove = true, restart = true;
+    dream.PlayerDied(static_cast<Creatures_G*>(player), remove, restart);
+    EXPECT_TRUE(OnNearRaft());
+    EXPECT_FALSE(remove);
+    EXPECT_FALSE(restart);
+    // Both rafts sunk and worn; the restart sets them back, then queues the template's restart.
+    for (V_RAFT* r : {far, near}) {
+        static_cast<Node_Z*>(r->GetNode().GetPtr())->Hide(false);
+        r->GetRaftMove()->Resistance = 0.1f;
+    }
+    ClearQueue();
+    dream.RestartMission();
+    for (V_RAFT* r : {far, near}) {
+        EXPECT_EQ(static_cast<Node_Z*>(r->GetNode().GetPtr())->GetFlag() & NODE_HIDDEN, 0u);
+        EXPECT_FLOAT_EQ(r->GetRaftMove()->Resistance, r->GetRaftMove()->InitResistance);
+    }
+    bool queued = false;
+    for (const std::string& l : Queued()) queued = queued || l.rfind("StartMission ", 0) == 0;
+    EXPECT_TRUE(queued) << ::testing::PrintToString(Queued());
 }
 
 // A checkpoint keeps the rider's pose with the ghost's state; a return to it puts the rider back in
