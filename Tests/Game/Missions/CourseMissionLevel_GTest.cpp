@@ -31,6 +31,7 @@
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Missions/Mission_Chase.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/Mission_Dream.h"
 #include "Game/Missions/Mission_Glissade.h"
 #include "Game/Missions/Mission_PushLift.h"
@@ -827,7 +828,8 @@ TEST_F(CourseRaftLeash, FiresBeyondTheSquaredThresholdOfTheNearestRaftOutsideThe
 
 // The dream course with "FORCEONNEARESTRAFT" puts the hero on the nearest raft at its set-up and
 // after each death (and without the line leaves him where he is); its restart sets every raft
-// back (a sunk raft shown again at its full resistance) before the template's restart is queued.
+// back (a sunk raft shown again at its full resistance) and the collectables the save does not keep
+// before the template's restart is queued.
 TEST_F(CourseRaftLeash, TheDreamPutsTheHeroOnTheNearestRaftAtItsSetUpAndOnDeathAndItsRestartResetsTheRafts) {
     using E = LevelObjectEntry;
     Build({{"MISSION_DREAM1", nullptr, E::VOLUME, "FORCEONNEARESTRAFT", "MissionVolumeAgent_G"},
@@ -872,13 +874,25 @@ TEST_F(CourseRaftLeash, TheDreamPutsTheHeroOnTheNearestRaftAtItsSetUpAndOnDeathA
     EXPECT_TRUE(OnNearRaft());
     EXPECT_FALSE(remove);
     EXPECT_FALSE(restart);
-    // Both rafts sunk and worn; the restart sets them back, then queues the template's restart.
+    // Both rafts sunk and worn, a saved and an unsaved collectable taken; the restart sets the rafts
+    // and the unsaved collectable back (the saved one stays taken), then queues the template's
+    // restart.
     for (V_RAFT* r : {far, near}) {
         static_cast<Node_Z*>(r->GetNode().GetPtr())->Hide(false);
         r->GetRaftMove()->Resistance = 0.1f;
     }
+    IT_COLLECT_G saved, unsaved;
+    saved.NeedSave = true;
+    saved.Taken = unsaved.Taken = true;
+    CollectList_G& collectables = IT_COLLECT_G::STC_Instances();
+    const u32 listed = collectables.GetSize();
+    collectables.Add(&saved);
+    collectables.Add(&unsaved);
     ClearQueue();
     dream.RestartMission();
+    collectables.SetSize(listed, true);
+    EXPECT_TRUE(saved.Taken);
+    EXPECT_FALSE(unsaved.Taken);
     for (V_RAFT* r : {far, near}) {
         EXPECT_EQ(static_cast<Node_Z*>(r->GetNode().GetPtr())->GetFlag() & NODE_HIDDEN, 0u);
         EXPECT_FLOAT_EQ(r->GetRaftMove()->Resistance, r->GetRaftMove()->InitResistance);
