@@ -7,7 +7,8 @@
 // it is), holding the slide's running time in white digits, which change as the hero slides down;
 // the same slide played from the story never shows it. The start-up loads the interface pictures
 // and the big font as the disc's own start-up does (User.vsc): without them the box would be a
-// plain white quad and the digits not drawn.
+// plain white quad and the digits not drawn. With the same HUD up, the course's raft ride paddled
+// to its end is won behind the HUD's fade to black.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,9 @@
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Interface/InGamePlayer_G.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Game/Missions/MissionTemplate_G.h"
+#include "Game/Interface/GlobalInGameDatas_G.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/ProgramRun.h"
@@ -235,6 +239,55 @@ TEST(CourseSlidePageRun, PlayedFromTheStoryTheSlideShowsNoTimePage) {
         EXPECT_EQ(s.White, 0u) << "frame " << s.Frame;
     }
     EXPECT_GT(during, 5);
+}
+
+// The course's raft ride (RAFT) paddled to its end volume as CourseMissionRun paddles it, here with
+// the shared HUD up (the interface start-up above): the success waits behind the HUD's fade to
+// black, the ride won 0.8 s after it reached the end, the screen covered by then.
+TEST(CourseRaftFadeRun, ThePaddledRaftRideIsWonBehindItsFadeToBlack) {
+    progrun::DiscCopy disc("course_raft_fade",
+                           "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\n"
+                           "OpenBF INTERFACE\nLoadMaterialLib INTERFACE\nLoadFOnt BIG_FONT\nCreatGlobalInGameDatas\nSetLoadingDraw OFF\n"
+                           "AddLevel MENU02_WORLD MENU02 0 0\nAddLevel COURSE_WORLD COURSE 0 2\n"
+                           "AddMISSION COURSE_WORLD MISSION_RAFT1\nUnlockNeed MISSION COURSE_WORLD MISSION_RAFT1 ALWAYS\n"
+                           "PlayLevel COURSE P_KAVO RAFT\n");
+    gSlidePageEvents.clear();
+    long pendingAt = -1, won = -1, heroAt = -1;
+    float fadeAtPending = -1.0f, fadeBeforeWin = -1.0f;
+    std::string error;
+    GXHostSetRaster(false);
+    reactiverun::Run(
+        disc.root, 2000,
+        [&](uint32_t frame) -> std::string {
+            if (!gFrameTraceSink) gFrameTraceSink = &SlidePageTrace;
+            const long f = long(frame);
+            if (heroAt < 0 && Player_G::GetIndAgent(0)) heroAt = f;
+            ScriptManager_G* scripts = ScriptManager_G::Get();
+            MissionManager_G* missions = scripts ? scripts->GetMissionManagerPtr() : nullptr;
+            MissionTemplate_G* ride = nullptr;
+            const GlobalInGameDatas_G* hud = scripts ? static_cast<GlobalInGameDatas_G*>(*scripts->GetInGameDatas()) : nullptr;
+            if (missions && missions->IsMissionActive(MISSION_TYPE_RAFT, &ride) && ride && ride->DelayedSuccessPending && pendingAt < 0) {
+                pendingAt = f;
+                fadeAtPending = hud ? hud->FadeLevel : -1.0f;
+            }
+            if (won < 0 && SlidePageHad("WON RAFT ")) won = f;
+            if (won < 0 && hud) fadeBeforeWin = hud->FadeLevel;
+            // The launcher run's script, from the frame the hero is there.
+            if (heroAt < 0 || f < heroAt + 30) return ".\n";
+            if (f < heroAt + 60) return "stick=0,1\n";
+            if (f < heroAt + 280) return "stick=1,0\n";
+            return "stick=0,1\n";
+        },
+        error);
+    GXHostSetRaster(true);
+    gFrameTraceSink = nullptr;
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_GT(pendingAt, 0) << "the ride's end was not reached";
+    ASSERT_GT(won, pendingAt);
+    // 0.8 s: 48 frames, within the frames the end and the win are seen on.
+    EXPECT_NEAR(double(won - pendingAt), 48.0, 2.0);
+    EXPECT_LT(fadeAtPending, 0.1f);
+    EXPECT_FLOAT_EQ(fadeBeforeWin, 1.0f);
 }
 
 }  // namespace
