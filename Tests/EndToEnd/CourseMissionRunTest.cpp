@@ -87,7 +87,13 @@ TEST(CourseMissionRun, LeftIdleOnTheRaftTheGhostDrawsAwayAndTheRideFails) {
     int aways = 0;
     for (const traceread::MissionEvent& e : r.Trace.Missions) aways += e.Event == "GHOSTAWAY";
     EXPECT_EQ(aways, 1);
+    // The failure hands the ride back to the level ("ContinueAfterMission": CONTINUED, no failure
+    // menu on this ride's volume), then the failed ride, never won, is removed.
+    const long continued = EventFrame(r.Trace, "CONTINUED", "RAFT");
+    EXPECT_GE(continued, failed);
+    EXPECT_GE(EventFrame(r.Trace, "REMOVED", "RAFT"), continued);
     EXPECT_GT(EventFrame(r.Trace, "REMOVED", "RAFT"), failed);
+    EXPECT_EQ(r.Run.err.find("dialog 41 opens"), std::string::npos);
 }
 
 TEST(CourseMissionRun, SlidingDownTheSlideTheGuideRunsAndTheEndVolumeWins) {

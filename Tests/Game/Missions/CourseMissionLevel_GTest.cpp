@@ -1,9 +1,12 @@
 // The course missions in a fixture level: the chase's pre-loading lines, its wait for the
-// cutscenes, its kill plane and gates, its shut lines; the slide's reset after a lost life and its
-// destinations; the dream course's failure on a lost life, its next cutscene and its way out of
+// cutscenes, its kill plane and gates, its restart of the pursuer after a death, its shut lines;
+// the slide's reset after a lost life and its destinations, its timer item shown only once won, its
+// guide ahead of the hero; the push-lift station's swap, camera and kept presses; the dream course's
+// rafts; the dream course's failure on a lost life, its next cutscene and its way out of
 // the pause menu; the raft ride without a spline or with an empty budget, its start actions, its
 // failure cutscene, its ghost held back while the delayed success runs, its checkpoint (the
-// rider's pose and the ghost) and its leash to the nearest raft.
+// rider's pose and the ghost, the camera put back) and its leash to the nearest raft; the raft's
+// ghost and the slide's guide hold their turn near the end of their spline.
 #include <gtest/gtest.h>
 
 #include "Game/Characters/PlayerMove_G.h"
@@ -12,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/CameraAgent_Z.h"
 #include "Engine/Agents/RtcAgent_Z.h"
 #include "Engine/Anim/RtcPlayer_Z.h"
 #include "Engine/Scene/Rtc_Z.h"
+#include "Engine/Scene/Lod_Z.h"
 #include "Engine/Scene/Spline_Z.h"
+#include "Game/Camera/CameraGame_G.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Characters/V_Raft.h"
 #include "Game/Characters/V_RaftMove.h"
@@ -24,9 +30,12 @@
 #include "Game/Physics/IT_DYNBASE_G.h"
 #include "Game/Physics/PhysicObj_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Missions/Mission_Chase.h"
+#include "Game/Items/IT_COLLECT_G.h"
 #include "Game/Missions/Mission_Dream.h"
 #include "Game/Missions/Mission_Glissade.h"
+#include "Game/Missions/Mission_PushLift.h"
 #include "Game/Missions/Mission_Raft.h"
 #include "Game/Services/MissionDef_G.h"
 #include "Tests/Support/AssertCapture.h"
@@ -35,12 +44,58 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// A player's camera agent driving a real game camera (the agent's camera is its manipulator).
+struct CourseRideCamera : CameraAgent_Z {
+    static BaseObject_Z* New() { return new CourseRideCamera; }
+    void Drive(CameraMove_G* cam) { CameraManipulator = Manipulator_ZHdl(cam->GetHandle()); }
+};
+
+// A game's cutscene agent counting its starts.
+struct CourseChaseRtc : RtcAgent_Z {
+    static BaseObject_Z* New() { return new CourseChaseRtc; }
+    void Start(s32 viewport) override {
+        (void)viewport;
+        ++Starts;
+    }
+    s32 Starts = 0;
+};
+
 class CourseMissionLevel : public LevelObjectsTest {
 protected:
     void RegisterMore(ClassManager_Z& c) override {
         LevelObjectsTest::RegisterMore(c);
         for (const char* name : {"INITPreLoadingRTC", "PreLoadingRTC", "StartStrip", "ResetGame"}) Console.AddCommand(name, &RecordRan, "");
         if (c.GetClassIndex(Name_Z("Spline_Z")) < 0) c.RegisterClass("Spline_Z", "Object_Z", Spline_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("Lod_Z")) < 0) c.RegisterClass("Lod_Z", "Object_Z", Lod_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("CameraMove_G")) < 0) c.RegisterClass("CameraMove_G", "Manipulator_Z", CameraMove_G::NewObject);
+        c.RegisterClass("CourseRideCamera", "Agent_Z", CourseRideCamera::New);
+        if (c.GetClassIndex(Name_Z("Rtc_Z")) < 0) c.RegisterClass("Rtc_Z", "ResourceObject_Z", &Rtc_Z::NewObject);
+        c.RegisterClass("CourseChaseRtc", "Agent_Z", CourseChaseRtc::New);
+    }
+    // The game's cutscene agent of the slot, bound to the cutscene of the name.
+    CourseChaseRtc* RtcInSlot(s32 slot, const char* name) {
+        auto* a = static_cast<CourseChaseRtc*>(gData.ClassMgr->NewObject(Name_Z("CourseChaseRtc")).GetPtr());
+        if (!a) return nullptr;
+        a->SetRtc(Rtc_ZHdl(gData.ClassMgr->NewObject(Name_Z("Rtc_Z"), Name_Z(name))));
+        if (Game->RtcAgents.GetSize() <= slot) Game->RtcAgents.SetSize(slot + 1, true);
+        Game->RtcAgents[slot] = RtcAgent_ZHdl(a->GetHandle());
+        return a;
+    }
+    // A game camera in the middle of a shot (another mode, no cut pending) behind the camera agent
+    // of the game's slot.
+    CameraMove_G* CameraInSlot(s32 slot) {
+        auto* agent = static_cast<CourseRideCamera*>(gData.ClassMgr->NewObject(Name_Z("CourseRideCamera")).GetPtr());
+        auto* cam = static_cast<CameraMove_G*>(gData.ClassMgr->NewObject(Name_Z("CameraMove_G")).GetPtr());
+        if (!agent || !cam) return nullptr;
+        agent->Drive(cam);
+        if (Game->CameraAgents.GetSize() <= slot) Game->CameraAgents.SetSize(slot + 1, true);
+        Game->CameraAgents[slot] = CameraAgent_ZHdl(agent->GetHandle());
+        cam->Mode = CAM_CMD_CHASE_FOCUS, cam->Cut = false, cam->ShakeTime = 2.0f, cam->FarClip = 55.0f;
+        return cam;
+    }
+    // Whether a game camera is as its reset leaves it: the game mode, a cut to its placement, no shake.
+    static bool CameraReset(const CameraMove_G* cam) {
+        return cam->Mode == CAM_CMD_GAME && cam->Cut && cam->ShakeTime < 0.0f && cam->FarClip == 10.0f;
     }
     // The chase's map: its volume (first cutscene CH_A), DEF_CheckPoint with two sons that name
     // cutscenes and one that does not, the KILL node at the origin facing +z, an INTER gate (its
@@ -95,6 +150,27 @@ protected:
         return v;
     }
     CreaturesMove_G* Move(Player_G* p) { return p ? p->GetCreatureMove() : nullptr; }
+    // A slide whose spline S_QIVPIPE (under the volume) runs on the diagonal from the origin to
+    // (30, 0, 30) through its middle (two segments: its ratios are shares of its length, as the
+    // nearest point's are), its guide F_QIVPIPE (a level of detail) beside it.
+    MissionVolumeAgent_G* SlideMap(Spline_Z*& spline) {
+        using E = LevelObjectEntry;
+        Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+               {"S_QIVPIPE", "MISSION_GLISSADE1"},
+               {"F_QIVPIPE", "MISSION_GLISSADE1"}});
+        auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+        if (!v) return nullptr;
+        v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = AddMission(MISSION_TYPE_GLISSADE);
+        spline = static_cast<Spline_Z*>(gData.ClassMgr->NewObject(Name_Z("Spline_Z")).GetPtr());
+        Spline_Z::PointArray pts;
+        pts.Add(Vec3f(0, 0, 0));
+        pts.Add(Vec3f(15, 0, 15));
+        pts.Add(Vec3f(30, 0, 30));
+        spline->BuildSpline(pts);
+        Named("S_QIVPIPE")->SetObject(spline);
+        Named("F_QIVPIPE")->SetObject(static_cast<Lod_Z*>(gData.ClassMgr->NewObject(Name_Z("Lod_Z")).GetPtr()));
+        return v;
+    }
 };
 }  // namespace
 
@@ -197,6 +273,62 @@ TEST_F(CourseMissionLevel, BackThroughTheGateJustLeftKillsAtOnceAndLeavingAnInte
     EXPECT_TRUE(chase.RestartAfterDeath);
     chase.RtcShut(Name_Z("ANY"));
     EXPECT_FALSE(chase.RestartAfterDeath);
+}
+
+// A death during the chase restarts the running pursuer cutscene once the death's own cutscene is
+// over: on the first frame no cutscene plays, or at the next cutscene's shut, whichever comes first;
+// each time its agent starts again and "KeepPreloadedRunningRTC" is queued.
+TEST_F(CourseMissionLevel, ADeathRestartsTheRunningCutsceneOnTheFirstFrameWithoutACutsceneOrAtTheNextShut) {
+    MissionVolumeAgent_G* v = ChaseMap();
+    MainPlayer(Vec3f(0, 0, 2));
+    Mission_Chase chase;
+    chase.SetMissionVolume(v);
+    chase.SetUpMission(false);
+    Game->SetRtcCount(2);
+    CourseChaseRtc* pursuer = RtcInSlot(0, "CH_A");
+    ASSERT_NE(pursuer, nullptr);
+    chase.Update(1.0f / 60.0f, false);
+    ASSERT_TRUE(chase.ChaseRunning);
+    ASSERT_STREQ(chase.RunningRtc, "CH_A");
+    const std::string keep = "KeepPreloadedRunningRTC CH_A LEVEL";
+    struct NoCutsceneAfter {
+        ~NoCutsceneAfter() { RtcScriptAgent_G::PlayingRtc = 0; }
+    } after;
+    // The death's cutscene plays: frames go by, nothing restarts.
+    chase.DeathRTCWillStart();
+    RtcScriptAgent_G::PlayingRtc = 1;
+    chase.DeathRTCWillEnd();
+    ASSERT_TRUE(chase.RestartAfterDeath);
+    ClearQueue();
+    for (s32 i = 0; i < 5; ++i) chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 0);
+    EXPECT_FALSE(Has(Queued(), keep));
+    EXPECT_TRUE(chase.RestartAfterDeath);
+    // The first frame without one restarts the pursuer, once.
+    RtcScriptAgent_G::PlayingRtc = 0;
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 1);
+    EXPECT_TRUE(Has(Queued(), keep));
+    EXPECT_FALSE(chase.RestartAfterDeath);
+    ClearQueue();
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 1);
+    EXPECT_FALSE(Has(Queued(), keep));
+    // A second death whose cutscene is shut before any frame: the shut restarts it, and the frame
+    // after does not again.
+    chase.DeathRTCWillStart();
+    RtcScriptAgent_G::PlayingRtc = 1;
+    chase.DeathRTCWillEnd();
+    ClearQueue();
+    chase.RtcShut(Name_Z("DEATH"));
+    EXPECT_EQ(pursuer->Starts, 2);
+    EXPECT_TRUE(Has(Queued(), keep));
+    RtcScriptAgent_G::PlayingRtc = 0;
+    chase.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(pursuer->Starts, 2);
+    // A shut without a death behind it restarts nothing.
+    chase.RtcShut(Name_Z("OTHER"));
+    EXPECT_EQ(pursuer->Starts, 2);
 }
 
 TEST_F(CourseMissionLevel, TheFinalEndVolumeWinsAndShutsThePreloadedCutscenesInOrderOnce) {
@@ -334,6 +466,38 @@ TEST_F(CourseMissionLevel, ALostLifeOnTheSlideResetsTheGameOnlyFromTheStoryInThe
     // Without a spline no guide runs.
     slide.Update(1.0f / 60.0f, false);
     EXPECT_EQ(slide.GuideEffects, 0);
+}
+
+// The timer race is offered only on a won slide: its "IT_TIMER" item is hidden with its sons at the
+// set-up of a slide not won, and shown (its sons left as they are) at the set-up of a won one.
+TEST_F(CourseMissionLevel, TheSlidesTimerItemIsHiddenUntilTheSlideIsWon) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_GLISSADE1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"IT_TIMER", nullptr, E::NODE, nullptr, nullptr, Vec3f(0, 2, 5)},
+           {"TIMER_HALO", "IT_TIMER"}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_GLISSADE1");
+    ASSERT_NE(v, nullptr);
+    MissionDef_G* def = AddMission(MISSION_TYPE_GLISSADE);
+    ASSERT_NE(def, nullptr);
+    v->MissionType = MISSION_TYPE_GLISSADE, v->MissionDef = def;
+    MainPlayer();
+    Node_Z* timer = Named("IT_TIMER");
+    Node_Z* halo = Named("TIMER_HALO");
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    ASSERT_EQ(slide.TimerNode.GetPtr(), timer);
+    EXPECT_NE(timer->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_NE(halo->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_FALSE(slide.TimerRunning);
+    def->SetWon(true, true);
+    slide.SetUpMission(true);
+    EXPECT_EQ(timer->GetFlag() & NODE_HIDDEN, 0u);
+    EXPECT_NE(halo->GetFlag() & NODE_HIDDEN, 0u);
+    // Lost again (a new record state): hidden again at the next set-up.
+    def->SetWon(false, true);
+    slide.SetUpMission(true);
+    EXPECT_NE(timer->GetFlag() & NODE_HIDDEN, 0u);
 }
 
 TEST_F(CourseMissionLevel, TheDreamFailsOnALostLifeFromTheStoryOnlyAndNamesItsNextCutsceneInADreamLevel) {
@@ -545,6 +709,49 @@ TEST_F(CourseMissionLevel, WhileTheDelayedSuccessRunsTheGhostFailsNothing) {
     EXPECT_FALSE(raft.GhostFailureRaised);
 }
 
+// The ghost runs on its schedule, ghost time over the edited total time, while the hero is beyond
+// its lead; a hero ahead of it within the lead draws it on: 3.0, and 6.0 while the delayed success
+// runs (a hero 4 ahead is beyond the first and within the second).
+TEST_F(CourseMissionLevel, TheGhostKeepsItsScheduleAndItsLeadIsSixWhileTheDelayedSuccessRuns) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    v->TotalTime = 20.0f;
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* hero = Move(player);
+    ASSERT_NE(hero, nullptr);
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    const f32 budget = raft.GetEditedTotalTime();
+    ASSERT_GT(budget, 19.0f);
+    const Spline_Z* spline = dynamic_cast<const Spline_Z*>(v->Spline.GetPtr());
+    ASSERT_NE(spline, nullptr);
+    const f32 length = raft.TrackLength, dt = 1.0f / 60.0f;
+    ASSERT_NEAR(length, 40.0f, 0.5f);
+    // The hero stands `ahead` along the track in front of where the ghost's next step puts it.
+    auto Step = [&](f32 ahead) {
+        Vec3f g(0, 0, 0);
+        spline->GetValueOnTrack(v->SplineNode, (raft.GhostTime + dt) / budget + raft.GhostOffset, g);
+        hero->SetMyPos(g + Vec3f(0, 0, ahead), true, true, true);
+        raft.UpdateGhost(dt);
+    };
+    // Far ahead: the schedule alone.
+    raft.GhostTime = 5.0f, raft.GhostOffset = 0.0f;
+    for (s32 i = 0; i < 30; ++i) Step(10.0f);
+    EXPECT_NEAR(raft.GhostTime, 5.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(raft.GhostOffset, 0.0f);
+    EXPECT_NEAR(raft.GhostProgress, raft.GhostTime / budget, 1e-6f);
+    // 4 ahead: beyond the lead of 3, nothing changes.
+    Step(4.0f);
+    EXPECT_FLOAT_EQ(raft.GhostOffset, 0.0f);
+    // The same while the delayed success runs: within the lead of 6, the ghost gains
+    // step x (6 - 4), the step 3 dt over the spline's length.
+    raft.DelayedSuccessPending = 1;
+    Step(4.0f);
+    EXPECT_NEAR(raft.GhostOffset, 3.0f * dt / length * 2.0f, 1e-5f);
+    EXPECT_NEAR(raft.GhostProgress, raft.GhostTime / budget + raft.GhostOffset, 1e-6f);
+}
+
 // Without a "KILL" node the plane kills nobody and nothing fails; the node is looked for again each
 // frame, so one that comes later (a pursuer's cutscene bringing it) is taken at once.
 TEST_F(CourseMissionLevel, AMissingKillNodeIsLookedForEachFrameAndTakenOnceItIsThere) {
@@ -683,6 +890,82 @@ TEST_F(CourseRaftLeash, FiresBeyondTheSquaredThresholdOfTheNearestRaftOutsideThe
     }
 }
 
+// The dream course with "FORCEONNEARESTRAFT" puts the hero on the nearest raft at its set-up and
+// after each death (and without the line leaves him where he is); its restart sets every raft
+// back (a sunk raft shown again at its full resistance) and the collectables the save does not keep
+// before the template's restart is queued.
+TEST_F(CourseRaftLeash, TheDreamPutsTheHeroOnTheNearestRaftAtItsSetUpAndOnDeathAndItsRestartResetsTheRafts) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_DREAM1", nullptr, E::VOLUME, "FORCEONNEARESTRAFT", "MissionVolumeAgent_G"},
+           {"MISSION_DREAM2", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"}});
+    auto* onRaft = AgentOn<MissionVolumeAgent_G>("MISSION_DREAM1");
+    auto* plain = AgentOn<MissionVolumeAgent_G>("MISSION_DREAM2");
+    ASSERT_TRUE(onRaft && plain);
+    onRaft->MissionType = plain->MissionType = MISSION_TYPE_DREAM;
+    onRaft->MissionDef = AddMission(MISSION_TYPE_DREAM, 1);
+    plain->MissionDef = AddMission(MISSION_TYPE_DREAM, 2);
+    V_RAFT* far = Raft("RAFT_FAR", Vec3f(9, 0, 0));
+    V_RAFT* near = Raft("RAFT_NEAR", Vec3f(0, 0, 3));
+    ASSERT_TRUE(far && near);
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    CreaturesMove_G* rider = Move(player);
+    ASSERT_NE(rider, nullptr);
+    auto OnNearRaft = [&] { return (rider->GetPos(0) - near->GetRaftMove()->GetPos(0)).GetNorm2() < 1e-6f; };
+    // Without the line: where he stands.
+    {
+        Mission_Dream dream;
+        dream.SetMissionVolume(plain);
+        dream.SetUpMission(false);
+        EXPECT_NEAR(rider->GetPos(0).GetNorm2(), 0.0f, 1e-6f);
+        bool remove = true, restart = true;
+        dream.PlayerDied(static_cast<Creatures_G*>(player), remove, restart);
+        EXPECT_NEAR(rider->GetPos(0).GetNorm2(), 0.0f, 1e-6f);
+        EXPECT_FALSE(remove);
+        EXPECT_FALSE(restart);
+    }
+    Mission_Dream dream;
+    dream.SetMissionVolume(onRaft);
+    dream.SetUpMission(false);
+    EXPECT_TRUE(OnNearRaft());
+    ASSERT_TRUE(near->GetRaftMove()->IsControlledByPlayer(rider));
+    // Drowned away from it: the death took him off the raft (no driver any more).
+    rider->SetMyPos(Vec3f(-4, 0, -4), true, true, true);
+    near->GetRaftMove()->Driver = CreaturesMove_GHdl();
+    rider->CurrentRaft = ObjectMove_ZHdl();
+    ASSERT_FALSE(OnNearRaft());
+    bool remove = true, restart = true;
+    dream.PlayerDied(static_cast<Creatures_G*>(player), remove, restart);
+    EXPECT_TRUE(OnNearRaft());
+    EXPECT_FALSE(remove);
+    EXPECT_FALSE(restart);
+    // Both rafts sunk and worn, a saved and an unsaved collectable taken; the restart sets the rafts
+    // and the unsaved collectable back (the saved one stays taken), then queues the template's
+    // restart.
+    for (V_RAFT* r : {far, near}) {
+        static_cast<Node_Z*>(r->GetNode().GetPtr())->Hide(false);
+        r->GetRaftMove()->Resistance = 0.1f;
+    }
+    IT_COLLECT_G saved, unsaved;
+    saved.NeedSave = true;
+    saved.Taken = unsaved.Taken = true;
+    CollectList_G& collectables = IT_COLLECT_G::STC_Instances();
+    const u32 listed = collectables.GetSize();
+    collectables.Add(&saved);
+    collectables.Add(&unsaved);
+    ClearQueue();
+    dream.RestartMission();
+    collectables.SetSize(listed, true);
+    EXPECT_TRUE(saved.Taken);
+    EXPECT_FALSE(unsaved.Taken);
+    for (V_RAFT* r : {far, near}) {
+        EXPECT_EQ(static_cast<Node_Z*>(r->GetNode().GetPtr())->GetFlag() & NODE_HIDDEN, 0u);
+        EXPECT_FLOAT_EQ(r->GetRaftMove()->Resistance, r->GetRaftMove()->InitResistance);
+    }
+    bool queued = false;
+    for (const std::string& l : Queued()) queued = queued || l.rfind("StartMission ", 0) == 0;
+    EXPECT_TRUE(queued) << ::testing::PrintToString(Queued());
+}
+
 // A checkpoint keeps the rider's pose with the ghost's state; a return to it puts the rider back in
 // that pose, wherever he has gone since, and the ghost back to its saved time.
 TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointRestoresTheRidersPoseAndTheGhost) {
@@ -715,4 +998,259 @@ TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointRestoresTheRidersPoseAndTh
     EXPECT_NEAR(std::fabs(q.w * h + q.y * h + q.x * 0.0f + q.z * 0.0f), 1.0f, 1e-4f);
     EXPECT_NEAR(raft.GhostTime, savedTime, 1e-5f);
     EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+// A return to the ride's checkpoint puts the main player's camera back as its reset leaves it (the
+// game mode, cut at once to its placement behind the rider), and only that camera: another
+// player's stays in its shot. A set-up alone does not touch it.
+TEST_F(CourseMissionLevel, AReturnToTheRidesCheckpointResetsTheMainPlayersCameraOnly) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(0, 0, 40));
+    Player_G* player = MainPlayer(Vec3f(0, 0, 0));
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetPlayerId(), 0);
+    CameraMove_G* mine = CameraInSlot(0);
+    CameraMove_G* other = CameraInSlot(1);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_FALSE(CameraReset(mine));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    for (s32 i = 0; i < 10; ++i) raft.Update(1.0f / 60.0f, false);
+    raft.PlayerEnterCheckPoint(static_cast<Creatures_G*>(player), nullptr);
+    EXPECT_FALSE(CameraReset(mine));
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    EXPECT_TRUE(CameraReset(mine));
+    EXPECT_EQ(other->Mode, CAM_CMD_CHASE_FOCUS);
+    EXPECT_FALSE(other->Cut);
+    EXPECT_FLOAT_EQ(other->ShakeTime, 2.0f);
+    EXPECT_FLOAT_EQ(other->FarClip, 55.0f);
+    // Without a camera agent in the main player's slot the return still restarts the ride.
+    Game->CameraAgents[0] = CameraAgent_ZHdl();
+    raft.GhostFailureRaised = true;
+    EXPECT_TRUE(raft.CancelCheckPoint(static_cast<Creatures_G*>(player)));
+    EXPECT_FALSE(raft.GhostFailureRaised);
+}
+
+namespace {
+// Whether a rotation is a turn of the angle about the up axis (within the engine's table
+// arctangent and sine: a hundredth of a radian).
+bool TurnedAbout(const Quat& q, f32 angle) {
+    if (std::fabs(q.x) > 1e-4f || std::fabs(q.z) > 1e-4f) return false;
+    f32 d = 2.0f * std::atan2(q.y, q.w) - angle;
+    while (d > 3.14159265f) d -= 6.2831853f;
+    while (d < -3.14159265f) d += 6.2831853f;
+    return std::fabs(d) < 0.01f;
+}
+struct TurnCase {
+    f32 ratio;   // where the ghost or guide is put along the spline
+    f32 placed;  // where it stands after the step (at most the end)
+    bool turns;  // the step turns it to the track's heading
+};
+// Up to just before 0.995 the step turns the node; from 0.995 on (and at the clamped end) it keeps
+// the rotation it had, only its place moves.
+const TurnCase kTurnCases[] = {{0.5f, 0.5f, true}, {0.99f, 0.99f, true}, {0.9949f, 0.9949f, true},
+                               {0.995f, 0.995f, false}, {0.998f, 0.998f, false}, {1.0f, 1.0f, false},
+                               {1.3f, 1.0f, false}};
+constexpr f32 kTrackHeading = 0.78539816f;  // the diagonal track (+x, +z) below
+constexpr f32 kHeldTurn = -1.5707963f;      // the rotation the node is given before each step
+// The node stands at the spline's own point of the ratio (the ratio is not the share of the
+// length), the last one at the end (30, 0, 30).
+void ExpectOnTrack(const Node_Z* node, const Spline_Z* spline, Node_Z* splineNode, f32 placed, f32 ratio) {
+    Vec3f want(0, 0, 0);
+    spline->GetValueOnTrack(Node_ZHdl(splineNode->GetHandle()), placed, want);
+    const Vec3f at = node->GetWorldTranslation();
+    EXPECT_NEAR(at.x, want.x, 1e-4f) << ratio;
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f) << ratio;
+    EXPECT_NEAR(at.z, want.z, 1e-4f) << ratio;
+    EXPECT_NEAR(at.x, at.z, 1e-4f) << ratio;
+    if (placed >= 1.0f) {
+        EXPECT_NEAR(at.x, 30.0f, 1e-3f) << ratio;
+    }
+}
+}  // namespace
+
+// The raft's ghost turns to the track's heading along its spline until 0.995 and from there on
+// keeps its last rotation (a quarter turn it was given stays), its place still moving to the end.
+TEST_F(CourseMissionLevel, TheGhostNoLongerTurnsFromNinetyNineAndAHalfPercentOfItsSpline) {
+    MissionVolumeAgent_G* v = RaftMap(Vec3f(0, 0, 0), Vec3f(30, 0, 30));
+    MainPlayer(Vec3f(0, 0, 0));
+    Mission_Raft raft;
+    raft.SetMissionVolume(v);
+    raft.Create();
+    raft.SetUpMission(false);
+    Node_Z* ghost = Named("GHOST");
+    ASSERT_EQ(raft.GhostNode.GetPtr(), ghost);
+    for (const TurnCase& c : kTurnCases) {
+        // A step of no time neither moves the schedule nor corrects the offset: the ghost stands
+        // at the offset given.
+        raft.GhostTime = 0.0f, raft.GhostOffset = c.ratio;
+        ghost->SetFromWorldTransRot(Vec3f(5, 3, 5), Quat(kHeldTurn, VEC3F_UP));
+        ghost->Update();
+        raft.UpdateGhost(0.0f);
+        EXPECT_FLOAT_EQ(raft.GhostProgress, c.placed) << c.ratio;
+        ExpectOnTrack(ghost, dynamic_cast<const Spline_Z*>(v->Spline.GetPtr()), Named("PATH"), c.placed, c.ratio);
+        EXPECT_TRUE(TurnedAbout(ghost->GetRotInWorld(), c.turns ? kTrackHeading : kHeldTurn)) << c.ratio;
+    }
+    // Run on past the end in time: the held rotation stays frame after frame.
+    raft.GhostTime = 0.0f, raft.GhostOffset = 0.996f;
+    raft.UpdateGhost(0.0f);
+    for (s32 i = 0; i < 120; ++i) raft.UpdateGhost(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(raft.GhostProgress, 1.0f);
+    EXPECT_TRUE(TurnedAbout(ghost->GetRotInWorld(), kHeldTurn));
+}
+
+// The slide's guide likewise: turned to the slide's heading below 0.995, its rotation kept from
+// there to the end of the slide.
+TEST_F(CourseMissionLevel, TheSlidesGuideNoLongerTurnsFromNinetyNineAndAHalfPercentOfItsSpline) {
+    Spline_Z* spline = nullptr;
+    MissionVolumeAgent_G* v = SlideMap(spline);
+    ASSERT_NE(v, nullptr);
+    // The hero near the end of the slide: the guide's target lies past it.
+    MainPlayer(Vec3f(29.5f, 0, 29.5f));
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    Node_Z* guide = Named("F_QIVPIPE");
+    ASSERT_EQ(slide.GuideNode.GetPtr(), guide);
+    for (const TurnCase& c : kTurnCases) {
+        // A step of no time leaves the guide where it is (at most the end).
+        slide.GuideRatio = c.ratio;
+        guide->SetFromWorldTransRot(Vec3f(5, 3, 5), Quat(kHeldTurn, VEC3F_UP));
+        guide->Update();
+        slide.UpdateGhost(0.0f);
+        EXPECT_FLOAT_EQ(slide.GuideRatio, c.placed) << c.ratio;
+        ExpectOnTrack(guide, spline, Named("S_QIVPIPE"), c.placed, c.ratio);
+        EXPECT_TRUE(TurnedAbout(guide->GetRotInWorld(), c.turns ? kTrackHeading : kHeldTurn)) << c.ratio;
+    }
+    // Sliding on from past 0.995, the guide reaches the end with the rotation it had there.
+    slide.GuideRatio = 0.996f;
+    for (s32 i = 0; i < 120; ++i) slide.UpdateGhost(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(slide.GuideRatio, 1.0f);
+    EXPECT_TRUE(TurnedAbout(guide->GetRotInWorld(), kHeldTurn));
+}
+
+// The guide heads for 1.5 along the slide ahead of the hero (the target ratio 1.5 over the slide's
+// length past his nearest point): behind him at the start it closes the share of the gap of a
+// 1/60 s frame, and with him still it settles there; it marks itself with "FX_QIVPIPE" every frame;
+// the mission's clean-up hides it.
+TEST_F(CourseMissionLevel, TheSlidesGuideHeadsForOneAndAHalfAheadOfTheHeroAndMarksItselfEachFrame) {
+    Spline_Z* spline = nullptr;
+    MissionVolumeAgent_G* v = SlideMap(spline);
+    ASSERT_NE(v, nullptr);
+    Vec3f at(0, 0, 0);
+    const Node_ZHdl track(Named("S_QIVPIPE")->GetHandle());
+    spline->GetValueOnTrack(track, 0.3f, at);
+    MainPlayer(at);
+    Mission_Glissade slide;
+    slide.SetMissionVolume(v);
+    slide.SetUpMission(false);
+    ASSERT_EQ(slide.GuideNode.GetPtr(), Named("F_QIVPIPE"));
+    EXPECT_EQ(Named("F_QIVPIPE")->GetFlag() & NODE_HIDDEN, 0u);
+    const f32 length = slide.SplineLength;
+    ASSERT_NEAR(length, 42.43f, 0.5f);
+    const f32 target = 0.3f + 1.5f / length;
+    // One frame from the start of the slide: the share 1 - 1 / 1.1^((1/60) / 0.033) of the gap.
+    const f32 dt = 1.0f / 60.0f;
+    slide.UpdateGhost(dt);
+    EXPECT_NEAR(slide.GuideRatio, target * (1.0f - 1.0f / std::pow(1.1f, dt / 0.033f)), 2e-4f);
+    EXPECT_NEAR(slide.GuideRate, 1.1f + 0.1f * dt, 1e-6f);
+    EXPECT_EQ(slide.GuideEffects, 1);
+    // Ten seconds with the hero still: at the target (within the nearest point's search along
+    // chords, 0.04 of a unit), marked every frame.
+    for (s32 i = 1; i < 600; ++i) slide.UpdateGhost(dt);
+    EXPECT_NEAR(slide.GuideRatio, target, 1e-3f);
+    EXPECT_NEAR(slide.GuideRate, 2.1f, 1e-3f);
+    EXPECT_EQ(slide.GuideEffects, 600);
+    Vec3f g(0, 0, 0);
+    spline->GetValueOnTrack(track, slide.GuideRatio, g);
+    const Vec3f placed = Named("F_QIVPIPE")->GetWorldTranslation();
+    EXPECT_NEAR((placed - g).GetNorm2(), 0.0f, 1e-6f);
+    // A frozen mission moves nothing.
+    slide.Update(dt, true);
+    EXPECT_EQ(slide.GuideEffects, 600);
+    slide.Update(dt, false);
+    EXPECT_EQ(slide.GuideEffects, 601);
+    slide.CleanMission();
+    EXPECT_NE(Named("F_QIVPIPE")->GetFlag() & NODE_HIDDEN, 0u);
+}
+
+// The push-lift station's swap and camera: its start fades to black and asks for the button-masher
+// P_R_BUT at "_lift" (the fade in waits for its registration); the character that registers is put
+// in PUSHLIFTSTART and its camera forced to look from LIFT_CAMERA at LIFT_TARGET (command 4). While
+// the mission is frozen or won its presses are kept, whatever time goes by; the press room is
+// taken once (the array never moves). The clean-up gives the camera back (command 12) and asks for
+// P_Kavo again.
+TEST_F(CourseMissionLevel, ThePushLiftSwapsInItsCharacterWithTheForcedCameraAndGivesBothBackAtTheCleanUp) {
+    using E = LevelObjectEntry;
+    Build({{"MISSION_PUSHLIFT1", nullptr, E::VOLUME, nullptr, "MissionVolumeAgent_G"},
+           {"LIFT_TARGET", nullptr, E::NODE, nullptr, nullptr, Vec3f(0, 1, 4)},
+           {"LIFT_CAMERA", nullptr, E::NODE, nullptr, nullptr, Vec3f(3, 2, 0)}});
+    auto* v = AgentOn<MissionVolumeAgent_G>("MISSION_PUSHLIFT1");
+    ASSERT_NE(v, nullptr);
+    v->MissionType = MISSION_TYPE_PUSHLIFT, v->MissionDef = AddMission(MISSION_TYPE_PUSHLIFT);
+    for (const char* name : {"P_Kavo", "P_R_BUT"}) Scripts->AddCharacter()->Name.StrCpy(name);
+    Game_Z::m_AddStartBaseName.Empty();
+    Player_G* player = MainPlayer();
+    ASSERT_NE(player, nullptr);
+    CameraMove_G* cam = CameraInSlot(0);
+    ASSERT_NE(cam, nullptr);
+    Mission_PushLift lift;
+    lift.SetMissionVolume(v);
+    ClearQueue();
+    Hud()->Fades.clear();
+    lift.StartMission();
+    ASSERT_FALSE(Hud()->Fades.empty());
+    EXPECT_EQ(Hud()->Fades.back(), "ToBlack 0.00");
+    EXPECT_EQ(LevelAgent()->FadeInOnRegister, 1);
+    EXPECT_STREQ(static_cast<const char*>(Game_Z::m_AddStartBaseName), "_lift");
+    EXPECT_TRUE(Has(Queued(), "AddGamePLayer LEVEL 1 P_R_BUT")) << ::testing::PrintToString(Queued());
+    EXPECT_TRUE(Has(Queued(), "ChangeStartBase"));
+    // The character comes: the push's start, the forced camera on the lift.
+    lift.RegisterPlayer(player);
+    CreaturesMove_G* move = Move(player);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetCurrentState(), PUSHLIFTSTART);
+    EXPECT_TRUE(cam->NextModePending);
+    EXPECT_EQ(cam->NextMode, CAM_CMD_FORCED);
+    EXPECT_EQ(cam->Com.Focus.GetPtr(), Named("LIFT_TARGET"));
+    EXPECT_EQ(cam->Com.TalkingTo.GetPtr(), Named("LIFT_CAMERA"));
+    // Presses counted while pushing.
+    move->SetCurrentState(PUSHLIFTCURRENT);
+    const f32* room = lift.Presses.GetArrayPtr();
+    for (s32 i = 0; i < 6; ++i) {
+        lift.RunningTime += 0.1f;
+        lift.StepPresses(0.1f, true, true);
+    }
+    ASSERT_EQ(lift.Presses.GetSize(), 6);
+    // Frozen for ten seconds: kept.
+    for (s32 i = 0; i < 600; ++i) lift.Update(1.0f / 60.0f, true);
+    EXPECT_EQ(lift.Presses.GetSize(), 6);
+    // Won: kept, the time running on past the window.
+    lift.Won = 1;
+    for (s32 i = 0; i < 600; ++i) lift.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(lift.Presses.GetSize(), 6);
+    // Neither: the presses older than the window go.
+    lift.Won = 0;
+    lift.RunningTime += 10.0f;
+    lift.Update(1.0f / 60.0f, false);
+    EXPECT_EQ(lift.Presses.GetSize(), 0);
+    // A window's worth of presses, a press a frame: the room taken at the start holds them all.
+    for (s32 i = 0; i < PUSHLIFT_PRESS_ROOM + 20; ++i) {
+        lift.RunningTime += 0.001f;
+        lift.StepPresses(0.001f, true, true);
+    }
+    EXPECT_EQ(lift.Presses.GetSize(), PUSHLIFT_PRESS_ROOM);
+    EXPECT_EQ(lift.Presses.GetArrayPtr(), room);
+    // The clean-up: the game camera back, the hero asked for again.
+    ClearQueue();
+    cam->NextModePending = false;
+    lift.CleanMission();
+    EXPECT_EQ(lift.Presses.GetSize(), 0);
+    EXPECT_TRUE(cam->NextModePending);
+    EXPECT_EQ(cam->NextMode, CAM_CMD_GAME);
+    EXPECT_EQ(cam->Com.Focus.GetPtr(), nullptr);
+    EXPECT_TRUE(Has(Queued(), "AddGamePLayer LEVEL 1 P_Kavo")) << ::testing::PrintToString(Queued());
+    Game_Z::m_AddStartBaseName.Empty();
 }
