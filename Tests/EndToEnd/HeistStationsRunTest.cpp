@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/AnimatedAgent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
@@ -276,7 +278,21 @@ struct SemaphorePlay {
     // and the guard node's hidden flag then.
     size_t GuardBetween = 0, GuardDuring = 0;
     bool CapturedDuring = false, GuardHiddenDuring = false, GuardHiddenBetween = true;
+    // The guard's look, once after the first cutscene (the hero standing still meanwhile): the frame
+    // the cutscene ended, the look's first and last frames, whether the guard's figure played its
+    // look (animation 109), the cutscenes started while it looked (the wanted pair signalled then).
+    long FirstShut = -1, LookStarted = -1, LookEnded = -1;
+    bool SawAlarm = false;
+    s32 StartsDuringLook = 0;
 };
+
+// The guard's figure plays the animation on its first layer.
+bool GuardPlays(Mission_Semaphore& m, s32 anim) {
+    const Node_Z* guard = static_cast<const Node_Z*>(m.Guards[0].GetPtr());
+    auto* agent = guard ? dynamic_cast<AnimatedAgent_Z*>(guard->GetAgent().GetPtr()) : nullptr;
+    PlayAnim_Z* player = agent ? agent->GetAnimPlayer() : nullptr;
+    return player && agent->GetAnimation(anim).GetPtr() && player->GetLayer(0).Anim.GetPtr() == agent->GetAnimation(anim).GetPtr();
+}
 
 // Arm A on the nunchuk stick, arm B on the cross: the position's directions (0 left, 1 up-left,
 // 2 up, 3 up-right, 4 right).
@@ -299,7 +315,7 @@ std::string SemaphoreWalk(SemaphorePlay& p, uint32_t frame) {
     return long(frame) <= p.TurnedBack + long(quarter) ? "stick=-1,0\n" : "stick=0,1\n";
 }
 
-// The guard's coat (a dark blue box, lit) in the window round the guard's place on the picture.
+// The guard's orange shell (the beetle figure, lit) in the window round its place on the picture.
 size_t GuardCoat(const capframe::Picture& pic, Mission_Semaphore& m) {
     const Node_Z* guard = static_cast<const Node_Z*>(m.Guards[0].GetPtr());
     InGamePlayer_G* hud = StationsHud();
@@ -307,7 +323,7 @@ size_t GuardCoat(const capframe::Picture& pic, Mission_Semaphore& m) {
     if (!guard || !hud || !hud->HudProjectMain(guard->GetWorldTranslation(), x, y)) return 0;
     const uint32_t cx = uint32_t(x * pic.W), cy = uint32_t(y * pic.H);
     return pic.Count(cx > 40 ? cx - 40 : 0, cy > 60 ? cy - 60 : 0, cx + 40, cy + 60,
-                     [](const uint8_t* c) { return c[2] > c[0] + 30 && c[2] > c[1] + 20; });
+                     [](const uint8_t* c) { return c[0] > 120 && c[0] > c[1] + 50 && c[1] > c[2] + 20; });
 }
 
 void SemaphoreLook(SemaphorePlay& p, Mission_Semaphore& m) {
@@ -343,10 +359,21 @@ std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
     if (p.Ready < 0 && m->PreloadWait == -1) p.Ready = long(frame);
     if (RtcScriptAgent_G::IsPlayingRtc()) ++p.CutsceneFrames;
     if (m->CutscenesStarted > p.SeenStarted) {
+        if (m->GuardLooking) ++p.StartsDuringLook;
         p.SeenStarted = m->CutscenesStarted;
         p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
     }
     SemaphoreLook(p, *m);
+    if (p.FirstShut < 0 && m->CutscenesStarted >= 1 && !m->CutsceneRunning) p.FirstShut = long(frame);
+    // Once, after the first cutscene: standing still until the guard looks, then the wanted pair
+    // while it looks (ignored).
+    if (m->GuardLooking && m->State == 0) {
+        if (p.LookStarted < 0) p.LookStarted = long(frame);
+        p.SawAlarm |= GuardPlays(*m, 109);
+        return ArmInput(m->WantedA, m->WantedB) + "\n";
+    }
+    if (p.LookStarted >= 0 && p.LookEnded < 0) p.LookEnded = long(frame);
+    if (p.LookStarted < 0 && p.FirstShut >= 0) return ".\n";
     if (m->PreloadWait != -1 || m->CutsceneRunning || m->GuardLooking || m->State != 0) return ".\n";
     // A frame at rest between two signals, then the wanted pair.
     return frame % 8 < 2 ? ".\n" : ArmInput(m->WantedA, m->WantedB) + "\n";
@@ -566,6 +593,17 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     }
     EXPECT_GE(a.CutsceneFrames, 8 * 50) << "eight cutscenes of a second each";
     ASSERT_GT(a.WonFrame, a.Ready) << "the eighth cutscene's end wins";
+    // The guard's look cycle: 1.5 s after the first cutscene's end with the hero still, the guard
+    // looks (its figure's look), the pair signalled meanwhile starts nothing, and it goes back to idle
+    // (the pair still held then starts the cutscene at once).
+    ASSERT_GE(a.FirstShut, 0);
+    ASSERT_GE(a.LookStarted, 0) << "the guard never looked";
+    // (The station's time stands still for a few frames as the cutscene hands the picture back.)
+    EXPECT_GE(a.LookStarted - a.FirstShut, 74);
+    EXPECT_LE(a.LookStarted - a.FirstShut, 100);
+    EXPECT_TRUE(a.SawAlarm);
+    EXPECT_GT(a.LookEnded, a.LookStarted + 10);
+    EXPECT_EQ(a.StartsDuringLook, 0);
     // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
     ASSERT_TRUE(a.Captured);
     EXPECT_GT(a.WantedA, 500u);
@@ -575,7 +613,7 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     // gone while one plays.
     ASSERT_TRUE(a.CapturedDuring);
     EXPECT_FALSE(a.GuardHiddenBetween);
-    EXPECT_GT(a.GuardBetween, 300u) << "the guard's coat on the picture";
+    EXPECT_GT(a.GuardBetween, 40u) << "the guard's shell on the picture";
     EXPECT_TRUE(a.GuardHiddenDuring);
     EXPECT_LT(a.GuardDuring, 20u) << "no guard while a cutscene plays";
     // Played again in this process: the same courses and the win (in-process runs may drift by a frame).
