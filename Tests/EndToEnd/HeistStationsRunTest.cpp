@@ -41,6 +41,7 @@
 #include "Game/MiniGames/Mission_WireConnect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Render/Viewport_Z.h"
@@ -284,6 +285,10 @@ struct SemaphorePlay {
     long FirstShut = -1, LookStarted = -1, LookEnded = -1;
     bool SawAlarm = false;
     s32 StartsDuringLook = 0;
+    // The carrier (RTC_PERSO): standing at the anchor holding the flag before the first cutscene,
+    // gone once it has played.
+    bool CarrierBefore = false, FlagShownBefore = false, CarrierAfter = true;
+    f32 FlagToCarrier = 99.0f, CarrierToAnchor = 99.0f;
 };
 
 // The guard's figure plays the animation on its first layer.
@@ -364,7 +369,19 @@ std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
         p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
     }
     SemaphoreLook(p, *m);
-    if (p.FirstShut < 0 && m->CutscenesStarted >= 1 && !m->CutsceneRunning) p.FirstShut = long(frame);
+    if (p.FirstShut < 0 && m->CutscenesStarted >= 1 && !m->CutsceneRunning) {
+        p.FirstShut = long(frame);
+        p.CarrierAfter = m->Carrier != nullptr;
+    }
+    if (m->PreloadWait == -1 && m->CutscenesStarted == 0 && m->Carrier && m->Carrier->FastNode) {
+        p.CarrierBefore = true;
+        const Vec3f body = m->Carrier->FastNode->GetWorldTranslation();
+        if (const Node_Z* anchor = static_cast<const Node_Z*>(m->AnchorNode.GetPtr())) p.CarrierToAnchor = (body - anchor->GetWorldTranslation()).GetNorm();
+        if (const Node_Z* flag = static_cast<const Node_Z*>(m->FlagObjects[0].GetPtr())) {
+            p.FlagShownBefore = !(flag->GetFlag() & NODE_HIDDEN);
+            p.FlagToCarrier = (flag->GetWorldTranslation() - body).GetNorm();
+        }
+    }
     // Once, after the first cutscene: standing still until the guard looks, then the wanted pair
     // while it looks (ignored).
     if (m->GuardLooking && m->State == 0) {
@@ -604,6 +621,12 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     EXPECT_TRUE(a.SawAlarm);
     EXPECT_GT(a.LookEnded, a.LookStarted + 10);
     EXPECT_EQ(a.StartsDuringLook, 0);
+    // The carrier, the course's enemy lent at the anchor, holds the flag until the first cutscene.
+    EXPECT_TRUE(a.CarrierBefore);
+    EXPECT_LT(a.CarrierToAnchor, 0.8f) << "at the anchor (beside the yard's post)";
+    EXPECT_TRUE(a.FlagShownBefore);
+    EXPECT_LT(a.FlagToCarrier, 0.6f);
+    EXPECT_FALSE(a.CarrierAfter);
     // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
     ASSERT_TRUE(a.Captured);
     EXPECT_GT(a.WantedA, 500u);
@@ -730,7 +753,20 @@ struct HeistTwoPlay {
     // The stations the heist opened when each one started: (semaphore, stands) open at the board's
     // start, the stands at the semaphore's start.
     bool SemaphoreOpenAtBoard = true, StandsOpenAtBoard = true, StandsOpenAtSemaphore = true;
+    // The semaphore's yard as the board starts: its volume's node shown, its guard and flag hidden.
+    bool YardVolumeShown = false, YardGuardHidden = false, YardFlagHidden = false;
 };
+
+// The level's node of that name (the first), or null.
+const Node_Z* StationsNamed(const char* name) {
+    if (!gGlobals.ClassMgr) return nullptr;
+    const s32 rec = gGlobals.ClassMgr->IsResourceRef(static_cast<s32>(Name_Z(name).ID));
+    return rec >= 0 ? dynamic_cast<const Node_Z*>(gGlobals.ClassMgr->GetRecord(static_cast<u32>(rec)).ObjPtr) : nullptr;
+}
+bool StationsHidden(const char* name) {
+    const Node_Z* n = StationsNamed(name);
+    return n && (n->GetFlag() & NODE_HIDDEN);
+}
 
 std::string HeistTwoChoose(HeistTwoPlay& p, uint32_t frame) {
     if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
@@ -739,6 +775,8 @@ std::string HeistTwoChoose(HeistTwoPlay& p, uint32_t frame) {
     if (heist && heist->AllWon && p.HeistWon < 0) p.HeistWon = long(frame);
     if (heist && heist->StationCount >= 3) {
         if (BoardRunning() && p.Board.Started < 0) {
+            p.YardVolumeShown = StationsNamed("MISSION_SEMAPHORE1") && !StationsHidden("MISSION_SEMAPHORE1");
+            p.YardGuardHidden = StationsHidden("SEM_GUARD0"), p.YardFlagHidden = StationsHidden("SEM_FLAG0");
             p.SemaphoreOpenAtBoard = heist->Stations[1]->IsOpened(false);
             p.StandsOpenAtBoard = heist->Stations[2]->IsOpened(false);
         }
@@ -820,12 +858,27 @@ TEST(HeistStationsRun, TheSecondHeistIsWonThroughTheBoardTheSemaphoreAndTheStand
     EXPECT_FALSE(p.SemaphoreOpenAtBoard);
     EXPECT_FALSE(p.StandsOpenAtBoard);
     EXPECT_FALSE(p.StandsOpenAtSemaphore);
+    // The heist hid the semaphore's yard below its volume's node at its set-up.
+    EXPECT_TRUE(p.YardVolumeShown);
+    EXPECT_TRUE(p.YardGuardHidden);
+    EXPECT_TRUE(p.YardFlagHidden);
     EXPECT_EQ(p.Board.MostPaths, 9);
     ASSERT_EQ(p.Semaphore.Starts.size(), 8u);
     EXPECT_EQ(p.Stands.MostWaves, 5);
     // The stands' fifth wave added their 10 s to the heist's countdown, once.
     EXPECT_NEAR(p.TotalAtEnd - p.TotalDuringStands, 10.0f, 0.01f);
     EXPECT_GT(p.HeistWon, p.StandsStarted);
+    // Played again in this process: the same mission events in the same order.
+    const std::vector<std::string> first = gStationEvents;
+    HeistTwoPlay again;
+    gStationEvents.clear();
+    GXHostSetRaster(false);
+    reactiverun::Run(disc.root, HEIST_TWO_FRAMES, [&](uint32_t frame) { return HeistTwoChoose(again, frame); }, error);
+    GXHostSetRaster(raster);
+    gFrameTraceSink = nullptr;
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(gStationEvents, first);
+    EXPECT_GT(again.HeistWon, 0);
 }
 
 namespace {
