@@ -921,6 +921,22 @@ std::vector<std::string> HeistLines(const std::string& text) {
     return out;
 }
 
+// Both runs' traces the same, a hash line for each frame, frame for frame the same, and pictures
+// that change over the run (drawn), also from the given frame on (the station played).
+void ExpectHeistTwinFrames(const HeistTwinRuns& r, unsigned frames, size_t lateFrom) {
+    EXPECT_EQ(r.Trace[0], r.Trace[1]);
+    const std::vector<std::string> a = HeistLines(r.Hashes[0]), b = HeistLines(r.Hashes[1]);
+    ASSERT_EQ(a.size(), size_t(frames));
+    ASSERT_EQ(b.size(), a.size());
+    size_t differing = 0, first = 0;
+    for (size_t f = 0; f < a.size(); ++f)
+        if (a[f] != b[f] && !differing++) first = f + 1;
+    EXPECT_EQ(differing, 0u) << "first at frame " << first;
+    const std::set<std::string> distinct(a.begin(), a.end()), late(a.begin() + long(lateFrom), a.end());
+    EXPECT_GT(distinct.size(), size_t(frames) / 10);
+    EXPECT_GT(late.size(), size_t(60));
+}
+
 }  // namespace
 
 // The second heist as a player's scripted input plays it in the program: standing while the level
@@ -943,16 +959,44 @@ TEST(HeistStationsRun, TheSecondHeistsBoardPlayedTwiceShowsTheSameFrames) {
         EXPECT_NE(trace.find(" MISSION STARTED HEIST 2"), std::string::npos);
         EXPECT_NE(trace.find(" MISSION STARTED WIRECONNECT 1"), std::string::npos);
     }
-    EXPECT_EQ(r.Trace[0], r.Trace[1]);
-    const std::vector<std::string> a = HeistLines(r.Hashes[0]), b = HeistLines(r.Hashes[1]);
-    ASSERT_EQ(a.size(), size_t(frames));
-    ASSERT_EQ(b.size(), a.size());
-    size_t differing = 0, first = 0;
-    for (size_t f = 0; f < a.size(); ++f)
-        if (a[f] != b[f] && !differing++) first = f + 1;
-    EXPECT_EQ(differing, 0u) << "first at frame " << first;
-    // The pictures change over the run (drawn, the board's reveal moving), also after the board started.
-    const std::set<std::string> distinct(a.begin(), a.end()), late(a.begin() + 600, a.end());
-    EXPECT_GT(distinct.size(), size_t(frames) / 10);
-    EXPECT_GT(late.size(), size_t(60));
+    ExpectHeistTwinFrames(r, frames, 600);
+}
+
+// The semaphore and the target stands played alone by a scripted input, each twice side by side:
+// the semaphore walked to on the right, every arm pair signalled in turn (the right ones start its
+// cutscenes; the guard looks meanwhile); the stands walked back into, the pointer put on nine
+// places of the screen in turn, firing at each. Every frame's picture the same both times.
+TEST(HeistStationsRun, TheSemaphoreAndTheStandsPlayedTwiceShowTheSameFrames) {
+    std::string startUp = StationAloneStartUp("MISSION_SEMAPHORE1");
+    const std::string at = "SouRCe PLAYHEIST.VSC";
+    startUp.insert(startUp.find(at), "UnlockNeed MISSION HEIST_WORLD MISSION_SHOOTTARGET1 ALWAYS\n");
+    progrun::DiscCopy disc("heist_alone_twice", startUp);
+    static const char* stick[5] = {"stick=-1,0", "stick=-0.8,0.8", "stick=0,1", "stick=0.8,0.8", "stick=1,0"};
+    static const char* cross[5] = {"LEFT", "LEFT+UP", "UP", "RIGHT+UP", "RIGHT"};
+    std::string semaphore = "300*.\n25*stick=1,0\n141*stick=0,1\n25*stick=-1,0\n100*stick=0,1\n";
+    for (int round = 0; round < 3; ++round)
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b) semaphore += "2*.\n6*" + std::string(stick[a]) + " " + cross[b] + "\n";
+    std::string stands = "300*.\n40*stick=0,-1\n";
+    for (int round = 0; round < 4; ++round)
+        for (int k = 0; k < 9; ++k) {
+            const std::string pt = StationsPointer(0.35f + 0.15f * float(k % 3), 0.3f + 0.15f * float(k / 3));
+            stands += "12*" + pt + "\n1*" + pt + " A\n";
+        }
+    const struct {
+        const char* Name;
+        std::string Script;
+        const char* Started;
+    } plays[2] = {{"semaphore", semaphore, " MISSION STARTED SEMAPHORE 1"}, {"stands", stands, " MISSION STARTED SHOOTTARGET 1"}};
+    for (const auto& play : plays) {
+        TempDir dir;
+        const std::string input = dir.Path() + "/input.txt";
+        ASSERT_TRUE(progrun::WriteText(input, play.Script));
+        constexpr unsigned frames = 1100;
+        const HeistTwinRuns r =
+            HeistRunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
+        ASSERT_EQ(r.Status, 0) << play.Name << ": " << r.Err;
+        for (const std::string& trace : r.Trace) EXPECT_NE(trace.find(play.Started), std::string::npos) << play.Name;
+        ExpectHeistTwinFrames(r, frames, 600);
+    }
 }
