@@ -298,6 +298,10 @@ void Mission_Semaphore::SetUpMission(bool restart) {
     }
     CarriedFlag = 0;
     SetFirstEnemyAtStart();
+    // Every guard starts idle: a guard whose figure plays nothing yet (or still its look) would
+    // count as looking for ever, and the hero could never signal.
+    for (s32 g = 0; g < GuardCount; ++g)
+        if (GuardWatches(g) && !GuardIdle(g)) GuardBackToIdle(g);
     SetFixCamera(0, 0.0f, 0.0f);
     // Without a step cutscene there is nothing to signal for.
     Playing = StepCount > 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Engine/Agents/Agent_Z.h"
 #include "Engine/Core/Random_Z.h"
 #include "Engine/Runtime/Language_Z.h"
 #include "Engine/Scene/UserDefine_Z.h"
@@ -95,6 +96,8 @@ void Mission_Semaphore::ReadLines(Node_Z* root, bool restart) {
             Node_Z* g = MiniGameTools_G::FindInSubtree(root, arg);
             Guards[GuardCount] = g ? Node_ZHdl(g->GetHandle()) : Node_ZHdl();
             if (g) g->Hide(false);
+            // The guard watches from wherever the camera stands: its agent stays active at any distance.
+            if (Agent_Z* agent = g ? static_cast<Agent_Z*>(g->GetAgent().GetPtr()) : nullptr) agent->SetSqrDistActive(100000000.0f, 0.0f);
             ++GuardCount;
         } else if (!stricmp(key, "NB_VIZE")) {
             vize = true;

@@ -16,12 +16,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/AnimatedAgent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/Framework/Trace_G.h"
@@ -29,18 +35,28 @@
 #include "Game/Interface/PageWireConnect.h"
 #include "Game/Items/IT_Break.h"
 #include "Game/Interface/PageSemaphore.h"
+#include "Game/MiniGames/Mission_Heist.h"
 #include "Game/MiniGames/Mission_Semaphore.h"
 #include "Game/MiniGames/Mission_ShootTarget.h"
 #include "Game/MiniGames/Mission_WireConnect.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Engine/Core/ClassManager_Z.h"
+#include "Engine/Core/Globals_Z.h"
+#include "Engine/Render/Renderer_Z.h"
+#include "Engine/Render/Viewport_Z.h"
+#include "Platform/GX/GXHost.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
+#include "Tests/Support/TempDir.h"
 
 namespace {
+
+// The frames the whole second heist is given (its three stations and the walks between them).
+constexpr uint32_t HEIST_TWO_FRAMES = 6000;
 
 // The mission events of the trace ("WON WIRECONNECT 1" and the like), with their frame.
 std::vector<std::string> gStationEvents;
@@ -59,6 +75,26 @@ std::string StationsStartUp() {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The disc's start-up with one station of the second heist opened from the start, to be played
+// alone (the heist opens its stations only in order).
+std::string StationAloneStartUp(const char* mission) {
+    std::string s = StationsStartUp();
+    const std::string at = "SouRCe PLAYHEIST.VSC";
+    const size_t i = s.find(at);
+    if (i != std::string::npos) s.insert(i, std::string("UnlockNeed MISSION HEIST_WORLD ") + mission + " ALWAYS\n");
+    return s;
+}
+
+// The second heist while it runs (the first heist never starts in these runs).
+Mission_Heist* HeistTwoRunning() { return Mission_Heist::Active(); }
+
+// The place of event (its first occurrence) in the trace's mission events, -1 when absent.
+long StationsEventIndex(const char* prefix) {
+    for (size_t i = 0; i < gStationEvents.size(); ++i)
+        if (gStationEvents[i].rfind(prefix, 0) == 0) return long(i);
+    return -1;
 }
 
 Mission_WireConnect* BoardRunning() {
@@ -100,6 +136,10 @@ struct BoardPlay {
     size_t PromptWhite = 0, EmptyWhite = 0;
     s32 PromptsDrawn = 0, PromptFrames = 0;
     double MeanOfPicture = 0;
+    // The second heist as the board runs under it: its stations, whether the semaphore and the
+    // stands were opened while the board ran, and after its win.
+    s32 HeistStations = 0;
+    bool SemaphoreOpenedBefore = false, StandsOpenedBefore = false, SemaphoreOpenedAfter = false, StandsOpenedAfter = false;
 };
 
 bool IsPromptWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
@@ -165,6 +205,12 @@ std::string BoardChoose(BoardPlay& p, uint32_t frame, bool& pressed) {
     if (!m || !hud) return p.Started < 0 ? StationsWalk(p, frame) : ".\n";
     if (p.Started < 0) p.Started = long(frame);
     if (m->Won && p.Won < 0) p.Won = long(frame);
+    if (Mission_Heist* heist = HeistTwoRunning(); heist && heist->StationCount >= 3) {
+        p.HeistStations = heist->StationCount;
+        const bool won = StationsEvent("WON WIRECONNECT");
+        (won ? p.SemaphoreOpenedAfter : p.SemaphoreOpenedBefore) |= heist->Stations[1]->IsOpened(false);
+        (won ? p.StandsOpenedAfter : p.StandsOpenedBefore) |= heist->Stations[2]->IsOpened(false);
+    }
     p.MostPaths = m->PathsDone > p.MostPaths ? m->PathsDone : p.MostPaths;
     if (m->LastSound == 109) ++p.Wrong, m->LastSound = 0;
     PageWireConnect& page = *hud->GetPageWireConnect();
@@ -229,7 +275,29 @@ struct SemaphorePlay {
     // other arm icons' colours there (none).
     bool Captured = false;
     size_t WantedA = 0, WantedB = 0, Others = 0;
+    // Dog mode: the guard's coat on the picture between two cutscenes and while one plays (hidden),
+    // and the guard node's hidden flag then.
+    size_t GuardBetween = 0, GuardDuring = 0;
+    bool CapturedDuring = false, GuardHiddenDuring = false, GuardHiddenBetween = true;
+    // The guard's look, once after the first cutscene (the hero standing still meanwhile): the frame
+    // the cutscene ended, the look's first and last frames, whether the guard's figure played its
+    // look (animation 109), the cutscenes started while it looked (the wanted pair signalled then).
+    long FirstShut = -1, LookStarted = -1, LookEnded = -1;
+    bool SawAlarm = false;
+    s32 StartsDuringLook = 0;
+    // The carrier (RTC_PERSO): standing at the anchor holding the flag before the first cutscene,
+    // gone once it has played.
+    bool CarrierBefore = false, FlagShownBefore = false, CarrierAfter = true;
+    f32 FlagToCarrier = 99.0f, CarrierToAnchor = 99.0f;
 };
+
+// The guard's figure plays the animation on its first layer.
+bool GuardPlays(Mission_Semaphore& m, s32 anim) {
+    const Node_Z* guard = static_cast<const Node_Z*>(m.Guards[0].GetPtr());
+    auto* agent = guard ? dynamic_cast<AnimatedAgent_Z*>(guard->GetAgent().GetPtr()) : nullptr;
+    PlayAnim_Z* player = agent ? agent->GetAnimPlayer() : nullptr;
+    return player && agent->GetAnimation(anim).GetPtr() && player->GetLayer(0).Anim.GetPtr() == agent->GetAnimation(anim).GetPtr();
+}
 
 // Arm A on the nunchuk stick, arm B on the cross: the position's directions (0 left, 1 up-left,
 // 2 up, 3 up-right, 4 right).
@@ -252,11 +320,34 @@ std::string SemaphoreWalk(SemaphorePlay& p, uint32_t frame) {
     return long(frame) <= p.TurnedBack + long(quarter) ? "stick=-1,0\n" : "stick=0,1\n";
 }
 
+// The guard's orange shell (the beetle figure, lit) in the window round its place on the picture.
+size_t GuardCoat(const capframe::Picture& pic, Mission_Semaphore& m) {
+    const Node_Z* guard = static_cast<const Node_Z*>(m.Guards[0].GetPtr());
+    InGamePlayer_G* hud = StationsHud();
+    f32 x = 0.0f, y = 0.0f;
+    if (!guard || !hud || !hud->HudProjectMain(guard->GetWorldTranslation(), x, y)) return 0;
+    const uint32_t cx = uint32_t(x * pic.W), cy = uint32_t(y * pic.H);
+    return pic.Count(cx > 40 ? cx - 40 : 0, cy > 60 ? cy - 60 : 0, cx + 40, cy + 60,
+                     [](const uint8_t* c) { return c[0] > 120 && c[0] > c[1] + 50 && c[1] > c[2] + 20; });
+}
+
 void SemaphoreLook(SemaphorePlay& p, Mission_Semaphore& m) {
+    // Some frames into the second cutscene: the guard hidden (dog mode).
+    const Node_Z* guard = static_cast<const Node_Z*>(m.Guards[0].GetPtr());
+    if (!p.CapturedDuring && m.CutscenesStarted == 2 && RtcScriptAgent_G::IsPlayingRtc() && p.CutsceneFrames % 50 > 10 && guard) {
+        const capframe::Picture pic = StationsScreen();
+        if (pic.Ok) {
+            p.CapturedDuring = true;
+            p.GuardDuring = GuardCoat(pic, m);
+            p.GuardHiddenDuring = (guard->GetFlag() & NODE_HIDDEN) != 0;
+        }
+    }
     if (p.Captured || m.PreloadWait != -1 || m.CutsceneRunning || m.CutscenesStarted < 1 || p.Ready < 0) return;
     const capframe::Picture pic = StationsScreen();
     if (!pic.Ok) return;
     p.Captured = true;
+    p.GuardBetween = GuardCoat(pic, m);
+    p.GuardHiddenBetween = guard && (guard->GetFlag() & NODE_HIDDEN) != 0;
     // Items 1 and 2 of the page: (0.75, 0.075) and (0.85, 0.075), 0.1 x 0.15 of the screen.
     p.WantedA = ColourCount(pic, 0.75f, 0.075f, 0.1f, 0.15f, kArmColours[m.WantedA]);
     p.WantedB = ColourCount(pic, 0.85f, 0.075f, 0.1f, 0.15f, kArmColours[5 + m.WantedB]);
@@ -273,10 +364,33 @@ std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
     if (p.Ready < 0 && m->PreloadWait == -1) p.Ready = long(frame);
     if (RtcScriptAgent_G::IsPlayingRtc()) ++p.CutsceneFrames;
     if (m->CutscenesStarted > p.SeenStarted) {
+        if (m->GuardLooking) ++p.StartsDuringLook;
         p.SeenStarted = m->CutscenesStarted;
         p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
     }
     SemaphoreLook(p, *m);
+    if (p.FirstShut < 0 && m->CutscenesStarted >= 1 && !m->CutsceneRunning) {
+        p.FirstShut = long(frame);
+        p.CarrierAfter = m->Carrier != nullptr;
+    }
+    if (m->PreloadWait == -1 && m->CutscenesStarted == 0 && m->Carrier && m->Carrier->FastNode) {
+        p.CarrierBefore = true;
+        const Vec3f body = m->Carrier->FastNode->GetWorldTranslation();
+        if (const Node_Z* anchor = static_cast<const Node_Z*>(m->AnchorNode.GetPtr())) p.CarrierToAnchor = (body - anchor->GetWorldTranslation()).GetNorm();
+        if (const Node_Z* flag = static_cast<const Node_Z*>(m->FlagObjects[0].GetPtr())) {
+            p.FlagShownBefore = !(flag->GetFlag() & NODE_HIDDEN);
+            p.FlagToCarrier = (flag->GetWorldTranslation() - body).GetNorm();
+        }
+    }
+    // Once, after the first cutscene: standing still until the guard looks, then the wanted pair
+    // while it looks (ignored).
+    if (m->GuardLooking && m->State == 0) {
+        if (p.LookStarted < 0) p.LookStarted = long(frame);
+        p.SawAlarm |= GuardPlays(*m, 109);
+        return ArmInput(m->WantedA, m->WantedB) + "\n";
+    }
+    if (p.LookStarted >= 0 && p.LookEnded < 0) p.LookEnded = long(frame);
+    if (p.LookStarted < 0 && p.FirstShut >= 0) return ".\n";
     if (m->PreloadWait != -1 || m->CutsceneRunning || m->GuardLooking || m->State != 0) return ".\n";
     // A frame at rest between two signals, then the wanted pair.
     return frame % 8 < 2 ? ".\n" : ArmInput(m->WantedA, m->WantedB) + "\n";
@@ -315,7 +429,42 @@ struct StandsPlay {
     std::vector<long> ShotFrames;
     // The sets the stands showed, in order.
     std::vector<s32> SetsVisited;
+    // The first target to fall: the picture and its place (world, screen fractions) on the frame
+    // its fall begins and 20 frames later.
+    long FallFrame = -1;
+    const Node_Z* FallNode = nullptr;
+    capframe::Picture FallA, FallB;
+    Vec3f FallAtA{0.0f, 0.0f, 0.0f}, FallAtB{0.0f, 0.0f, 0.0f};
+    f32 FallAx = 0, FallAy = 0, FallBx = 0, FallBy = 0;
+    bool FallOnA = false, FallOnB = false;
 };
+
+// The first falling target seen on the picture 6 frames into its fall (the cursor parked in a
+// corner by then) and 24 frames into it.
+void StandsFallLook(StandsPlay& p, const Node_Z* node, uint32_t frame, InGamePlayer_G& hud) {
+    if (p.FallFrame < 0 && node) {
+        p.FallFrame = long(frame);
+        p.FallNode = node;
+    } else if (p.FallFrame >= 0 && long(frame) == p.FallFrame + 6 && p.FallNode) {
+        p.FallA = StationsScreen();
+        p.FallAtA = p.FallNode->GetWorldTranslation();
+        p.FallOnA = hud.HudProjectMain(p.FallAtA, p.FallAx, p.FallAy);
+    } else if (p.FallFrame >= 0 && long(frame) == p.FallFrame + 24 && p.FallNode) {
+        p.FallB = StationsScreen();
+        p.FallAtB = p.FallNode->GetWorldTranslation();
+        p.FallOnB = hud.HudProjectMain(p.FallAtB, p.FallBx, p.FallBy);
+    }
+}
+
+// The pixels that differ between two pictures in the window of half size h round (x, y) (fractions).
+size_t StandsChanged(const capframe::Picture& a, const capframe::Picture& b, f32 x, f32 y, uint32_t h) {
+    if (!a.Ok || !b.Ok || a.W != b.W || a.H != b.H) return 0;
+    const uint32_t cx = uint32_t(x * a.W), cy = uint32_t(y * a.H);
+    size_t n = 0;
+    for (uint32_t py = cy > h ? cy - h : 0; py < cy + h && py < a.H; ++py)
+        for (uint32_t px = cx > h ? cx - h : 0; px < cx + h && px < a.W; ++px) n += std::memcmp(a.At(px, py), b.At(px, py), 3) != 0;
+    return n;
+}
 
 // The first wave of the stands as set up, read once the hero has reached the set's place.
 void StandsFirstWave(StandsPlay& p, Mission_ShootTarget& m, InGamePlayer_G& hud) {
@@ -361,7 +510,13 @@ std::string StandsChoose(StandsPlay& p, uint32_t frame, bool& pressed) {
         for (bool& d : p.Down) d = false;
     p.DownWave = m->WavesDone;
     for (const ShootTargetFalling& f : m->Falls)
-        if (f.Place >= 0 && !p.WasFalling[f.Place]) p.WasFalling[f.Place] = true, p.Down[f.Place] = true, ++p.FallsSeen;
+        if (f.Place >= 0 && !p.WasFalling[f.Place]) {
+            p.WasFalling[f.Place] = true, p.Down[f.Place] = true, ++p.FallsSeen;
+            if (p.FallFrame < 0) StandsFallLook(p, static_cast<const Node_Z*>(m->PlaceTargets[f.Place].GetPtr()), frame, *hud);
+        }
+    StandsFallLook(p, nullptr, frame, *hud);
+    // While the first fall is looked at, the pointer rests in the screen's bottom left corner.
+    if (p.FallFrame >= 0 && long(frame) <= p.FallFrame + 24) return "pt=-0.98,0.98\n";
     for (s32 k = 0; k < SHOOT_NB_PLACES; ++k) {
         bool falling = false;
         for (const ShootTargetFalling& f : m->Falls) falling |= f.Place == k;
@@ -417,6 +572,17 @@ TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThe
     EXPECT_GE(a.PromptsDrawn, 2);
     EXPECT_GT(a.PromptWhite, size_t(20 * a.PromptsDrawn)) << "each prompt's letters";
     EXPECT_GT(a.MeanOfPicture, 10.0) << "the level is drawn";
+    // The board is the second heist's first station: the heist started first (the hero crosses its
+    // volume on the way), its three stations found, the semaphore opened only once the board is won,
+    // the stands not yet.
+    const long heist = StationsEventIndex("STARTED HEIST"), board = StationsEventIndex("STARTED WIRECONNECT");
+    ASSERT_GE(heist, 0);
+    EXPECT_GT(board, heist);
+    EXPECT_EQ(a.HeistStations, 3);
+    EXPECT_FALSE(a.SemaphoreOpenedBefore);
+    EXPECT_FALSE(a.StandsOpenedBefore);
+    EXPECT_TRUE(a.SemaphoreOpenedAfter);
+    EXPECT_FALSE(a.StandsOpenedAfter);
     // Played again in this process: the same outcome. (The picture on screen of a second in-process
     // run reads black here; the pictures of repeated runs are compared by process runs' captures.)
     const BoardPlay b = PlayBoard(disc.root, error);
@@ -428,7 +594,7 @@ TEST(HeistStationsRun, TheWireConnectBoardIsWonByPressingThePromptedActionsOnThe
 }
 
 TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPairs) {
-    progrun::DiscCopy disc("heist_semaphore", StationsStartUp());
+    progrun::DiscCopy disc("heist_semaphore", StationAloneStartUp("MISSION_SEMAPHORE1"));
     std::string error;
     const SemaphorePlay a = PlaySemaphore(disc.root, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -444,11 +610,35 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     }
     EXPECT_GE(a.CutsceneFrames, 8 * 50) << "eight cutscenes of a second each";
     ASSERT_GT(a.WonFrame, a.Ready) << "the eighth cutscene's end wins";
+    // The guard's look cycle: 1.5 s after the first cutscene's end with the hero still, the guard
+    // looks (its figure's look), the pair signalled meanwhile starts nothing, and it goes back to idle
+    // (the pair still held then starts the cutscene at once).
+    ASSERT_GE(a.FirstShut, 0);
+    ASSERT_GE(a.LookStarted, 0) << "the guard never looked";
+    // (The station's time stands still for a few frames as the cutscene hands the picture back.)
+    EXPECT_GE(a.LookStarted - a.FirstShut, 74);
+    EXPECT_LE(a.LookStarted - a.FirstShut, 100);
+    EXPECT_TRUE(a.SawAlarm);
+    EXPECT_GT(a.LookEnded, a.LookStarted + 10);
+    EXPECT_EQ(a.StartsDuringLook, 0);
+    // The carrier, the course's enemy lent at the anchor, holds the flag until the first cutscene.
+    EXPECT_TRUE(a.CarrierBefore);
+    EXPECT_LT(a.CarrierToAnchor, 0.8f) << "at the anchor (beside the yard's post)";
+    EXPECT_TRUE(a.FlagShownBefore);
+    EXPECT_LT(a.FlagToCarrier, 0.6f);
+    EXPECT_FALSE(a.CarrierAfter);
     // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
     ASSERT_TRUE(a.Captured);
     EXPECT_GT(a.WantedA, 500u);
     EXPECT_GT(a.WantedB, 500u);
     EXPECT_LT(a.Others, 50u);
+    // Dog mode (the station's SEMA_DOG): the guard stands by the yard between two cutscenes and is
+    // gone while one plays.
+    ASSERT_TRUE(a.CapturedDuring);
+    EXPECT_FALSE(a.GuardHiddenBetween);
+    EXPECT_GT(a.GuardBetween, 40u) << "the guard's shell on the picture";
+    EXPECT_TRUE(a.GuardHiddenDuring);
+    EXPECT_LT(a.GuardDuring, 20u) << "no guard while a cutscene plays";
     // Played again in this process: the same courses and the win (in-process runs may drift by a frame).
     const SemaphorePlay b = PlaySemaphore(disc.root, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -458,7 +648,7 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
 }
 
 TEST(HeistStationsRun, TheTargetStandsAreWonByShootingFiveWavesOfWantedTargets) {
-    progrun::DiscCopy disc("heist_stands", StationsStartUp());
+    progrun::DiscCopy disc("heist_stands", StationAloneStartUp("MISSION_SHOOTTARGET1"));
     std::string error;
     const StandsPlay a = PlayStands(disc.root, error);
     ASSERT_TRUE(error.empty()) << error;
@@ -497,6 +687,316 @@ TEST(HeistStationsRun, TheTargetStandsAreWonByShootingFiveWavesOfWantedTargets) 
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(a.SetsVisited[i], sets[i]) << i;
     ASSERT_GT(a.WonFrame, a.Started);
     EXPECT_TRUE(StationsEvent("WON SHOOTTARGET"));
+    // The first hit target falls on the pictures: from 6 to 24 frames into its fall it goes lower in
+    // the world and on the screen, and the picture where it stood changes (the cursor rests in a
+    // corner meanwhile).
+    ASSERT_GE(a.FallFrame, 0);
+    ASSERT_TRUE(a.FallA.Ok && a.FallB.Ok);
+    ASSERT_TRUE(a.FallOnA);
+    EXPECT_LT(a.FallAtB.y, a.FallAtA.y - 0.1f);
+    if (a.FallOnB) {
+        EXPECT_GT(a.FallBy, a.FallAy + 0.01f) << "lower on the screen";
+    }
+    EXPECT_GT(StandsChanged(a.FallA, a.FallB, a.FallAx, a.FallAy, 12), 150u) << "the target's pixels left its place";
+    EXPECT_GT(a.FallA.Mean(), 10.0) << "the stands are drawn";
+    if (const char* dump = std::getenv("HEIST_STATIONS_DUMP")) {
+        const std::pair<const char*, const capframe::Picture*> shots[] = {{"_fall_a", &a.FallA}, {"_fall_b", &a.FallB}};
+        for (const auto& [name, pic] : shots) {
+            std::ofstream out(std::string(dump) + name + ".ppm", std::ios::binary);
+            out << "P6\n" << pic->W << " " << pic->H << "\n255\n";
+            out.write(reinterpret_cast<const char*>(pic->Rgb.data()), std::streamsize(pic->Rgb.size()));
+        }
+        std::printf("fall at %.3f %.3f -> %.3f %.3f (y %.2f -> %.2f)\n", a.FallAx, a.FallAy, a.FallBx, a.FallBy, a.FallAtA.y, a.FallAtB.y);
+    }
 }
 
 
+
+namespace {
+
+// The stick that walks the hero towards a point of the floor: the direction to it in the frame the
+// hero's moves are read in (the viewport camera's flattened front, and its right). Empty once he
+// is within 0.3 m.
+std::string StationsStickTowards(f32 x, f32 z) {
+    Player_G* hero = Player_G::GetIndAgent(0);
+    const Node_Z* node = hero ? static_cast<const Node_Z*>(hero->GetNode().GetPtr()) : nullptr;
+    Viewport_Z* view = hero && gGlobals.MainRdr && hero->GetViewportId() >= 0 ? gGlobals.MainRdr->GetViewport(hero->GetViewportId()) : nullptr;
+    const Node_Z* cam = view ? static_cast<const Node_Z*>(view->GetCamera().GetPtr()) : nullptr;
+    if (!node || !cam) return ".\n";
+    const Vec3f at = node->GetWorldTranslation();
+    const f32 dx = x - at.x, dz = z - at.z;
+    const f32 d = std::sqrt(dx * dx + dz * dz);
+    if (d < 0.3f) return "";
+    Vec3f front = cam->GetWorldForward();
+    front.y = 0.0f;
+    const f32 f = std::sqrt(front.x * front.x + front.z * front.z);
+    if (f < 1e-6f) return ".\n";
+    front = front * (1.0f / f);
+    const Vec3f right(front.z, 0.0f, -front.x);
+    const f32 sx = (dx * right.x + dz * right.z) / d, sy = (dx * front.x + dz * front.z) / d;
+    char line[64];
+    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx), double(sy));
+    return line;
+}
+
+// The second heist played through: the board, the semaphore and the stands, walking from one to
+// the next once it is won.
+struct HeistTwoPlay {
+    BoardPlay Board;
+    SemaphorePlay Semaphore;
+    StandsPlay Stands;
+    bool Pressed = false;
+    s32 Leg = 0;  // the walk's waypoint on the way to the next station
+    long HeistStarted = -1, HeistWon = -1, SemaphoreStarted = -1, StandsStarted = -1;
+    // The heist's countdown length as the stands start and once they are won.
+    f32 TotalDuringStands = 0.0f, TotalAtEnd = 0.0f;
+    // The stations the heist opened when each one started: (semaphore, stands) open at the board's
+    // start, the stands at the semaphore's start.
+    bool SemaphoreOpenAtBoard = true, StandsOpenAtBoard = true, StandsOpenAtSemaphore = true;
+    // The semaphore's yard as the board starts: its volume's node shown, its guard and flag hidden.
+    bool YardVolumeShown = false, YardGuardHidden = false, YardFlagHidden = false;
+};
+
+// The level's node of that name (the first), or null.
+const Node_Z* StationsNamed(const char* name) {
+    if (!gGlobals.ClassMgr) return nullptr;
+    const s32 rec = gGlobals.ClassMgr->IsResourceRef(static_cast<s32>(Name_Z(name).ID));
+    return rec >= 0 ? dynamic_cast<const Node_Z*>(gGlobals.ClassMgr->GetRecord(static_cast<u32>(rec)).ObjPtr) : nullptr;
+}
+bool StationsHidden(const char* name) {
+    const Node_Z* n = StationsNamed(name);
+    return n && (n->GetFlag() & NODE_HIDDEN);
+}
+
+std::string HeistTwoChoose(HeistTwoPlay& p, uint32_t frame) {
+    if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
+    Mission_Heist* heist = HeistTwoRunning();
+    if (heist && p.HeistStarted < 0) p.HeistStarted = long(frame);
+    if (heist && heist->AllWon && p.HeistWon < 0) p.HeistWon = long(frame);
+    if (heist && heist->StationCount >= 3) {
+        if (BoardRunning() && p.Board.Started < 0) {
+            p.YardVolumeShown = StationsNamed("MISSION_SEMAPHORE1") && !StationsHidden("MISSION_SEMAPHORE1");
+            p.YardGuardHidden = StationsHidden("SEM_GUARD0"), p.YardFlagHidden = StationsHidden("SEM_FLAG0");
+            p.SemaphoreOpenAtBoard = heist->Stations[1]->IsOpened(false);
+            p.StandsOpenAtBoard = heist->Stations[2]->IsOpened(false);
+        }
+        if (SemaphoreRunning() && p.SemaphoreStarted < 0) p.StandsOpenAtSemaphore = heist->Stations[2]->IsOpened(false);
+        if (StandsRunning() && p.StandsStarted < 0) p.TotalDuringStands = heist->TotalTime;
+        p.TotalAtEnd = heist->TotalTime;
+    }
+    if (std::getenv("HEIST_STATIONS_DUMP") && frame % 50 == 0)
+        if (Player_G* hero = Player_G::GetIndAgent(0))
+            if (const Node_Z* node = static_cast<const Node_Z*>(hero->GetNode().GetPtr())) {
+                const Vec3f at = node->GetWorldTranslation();
+                std::printf("%u heist two: hero %.2f %.2f state %d leg %d stick %s", frame, at.x, at.z,
+                            hero->GetCreatureMove() ? int(hero->GetCreatureMove()->GetCurrentState()) : -1, p.Leg,
+                            StationsStickTowards(0.0f, -6.0f).c_str());
+            }
+    if (!StationsEvent("WON WIRECONNECT")) return BoardChoose(p.Board, frame, p.Pressed);
+    if (!StationsEvent("WON SEMAPHORE")) {
+        if (SemaphoreRunning()) {
+            if (p.SemaphoreStarted < 0) p.SemaphoreStarted = long(frame), p.Leg = 3;
+            return SemaphoreChoose(p.Semaphore, frame);
+        }
+        if (p.SemaphoreStarted >= 0 || BoardRunning()) return ".\n";
+        // From the board back to the plot's line, along it to the right and into the yard's volume.
+        static const f32 legs[3][2] = {{-4.0f, -6.0f}, {5.0f, -6.0f}, {5.0f, -4.0f}};
+        while (p.Leg < 3) {
+            const std::string stick = StationsStickTowards(legs[p.Leg][0], legs[p.Leg][1]);
+            if (!stick.empty()) return stick;
+            ++p.Leg;
+        }
+        return "stick=0,1\n";
+    }
+    if (StandsRunning() || p.StandsStarted >= 0) {
+        if (p.StandsStarted < 0) p.StandsStarted = long(frame);
+        return StandsChoose(p.Stands, frame, p.Pressed);
+    }
+    if (SemaphoreRunning()) return ".\n";
+    // From the yard back to the plot's line, along it to the plot and back into the stands' volume.
+    static const f32 legs[3][2] = {{4.0f, -6.0f}, {0.0f, -6.0f}, {0.0f, -7.6f}};
+    while (p.Leg >= 3 && p.Leg < 6) {
+        const std::string stick = StationsStickTowards(legs[p.Leg - 3][0], legs[p.Leg - 3][1]);
+        if (!stick.empty()) return stick;
+        ++p.Leg;
+    }
+    return "stick=0,-1\n";
+}
+
+}  // namespace
+
+TEST(HeistStationsRun, TheSecondHeistIsWonThroughTheBoardTheSemaphoreAndTheStandsInOrder) {
+    progrun::DiscCopy disc("heist_two", StationsStartUp());
+    std::string error;
+    HeistTwoPlay p;
+    gStationEvents.clear();
+    // No picture is looked at: the graphics fill no pixel.
+    const bool raster = GXHostGetRaster();
+    GXHostSetRaster(false);
+    reactiverun::Run(disc.root, HEIST_TWO_FRAMES, [&](uint32_t frame) { return HeistTwoChoose(p, frame); }, error);
+    GXHostSetRaster(raster);
+    gFrameTraceSink = nullptr;
+    if (std::getenv("HEIST_STATIONS_DUMP"))
+        for (const std::string& e : gStationEvents) std::printf("%s\n", e.c_str());
+    ASSERT_TRUE(error.empty()) << error;
+    // The trace's mission events in the heist's order: the heist, then each station started and won
+    // after the one before it, then the heist won.
+    const char* order[] = {"STARTED HEIST", "STARTED WIRECONNECT", "WON WIRECONNECT", "STARTED SEMAPHORE", "WON SEMAPHORE",
+                           "STARTED SHOOTTARGET", "WON SHOOTTARGET"};
+    long last = -1;
+    for (const char* e : order) {
+        const long at = StationsEventIndex(e);
+        ASSERT_GE(at, 0) << e;
+        EXPECT_GT(at, last) << e;
+        last = at;
+    }
+    // The stands' success wins the heist within it (the heist's win traced just before the stands').
+    EXPECT_EQ(StationsEventIndex("WON HEIST"), StationsEventIndex("WON SHOOTTARGET") - 1);
+    EXPECT_EQ(StationsEventIndex("FAILED"), -1) << "nothing failed";
+    EXPECT_EQ(StationsEventIndex("STARTED CONTROLPANEL"), -1) << "the first heist's stations stay closed";
+    // Each station opened only once the one before it was won.
+    EXPECT_FALSE(p.SemaphoreOpenAtBoard);
+    EXPECT_FALSE(p.StandsOpenAtBoard);
+    EXPECT_FALSE(p.StandsOpenAtSemaphore);
+    // The heist hid the semaphore's yard below its volume's node at its set-up.
+    EXPECT_TRUE(p.YardVolumeShown);
+    EXPECT_TRUE(p.YardGuardHidden);
+    EXPECT_TRUE(p.YardFlagHidden);
+    EXPECT_EQ(p.Board.MostPaths, 9);
+    ASSERT_EQ(p.Semaphore.Starts.size(), 8u);
+    EXPECT_EQ(p.Stands.MostWaves, 5);
+    // The stands' fifth wave added their 10 s to the heist's countdown, once.
+    EXPECT_NEAR(p.TotalAtEnd - p.TotalDuringStands, 10.0f, 0.01f);
+    EXPECT_GT(p.HeistWon, p.StandsStarted);
+    // Played again in this process: the same mission events in the same order.
+    const std::vector<std::string> first = gStationEvents;
+    HeistTwoPlay again;
+    gStationEvents.clear();
+    GXHostSetRaster(false);
+    reactiverun::Run(disc.root, HEIST_TWO_FRAMES, [&](uint32_t frame) { return HeistTwoChoose(again, frame); }, error);
+    GXHostSetRaster(raster);
+    gFrameTraceSink = nullptr;
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(gStationEvents, first);
+    EXPECT_GT(again.HeistWon, 0);
+}
+
+namespace {
+
+// The same process run twice side by side with the pictures drawn, each with its own storage, log,
+// trace and hash of every shown frame (--frame-hashes).
+struct HeistTwinRuns {
+    int Status = -1;
+    std::string Err, Trace[2], Hashes[2];
+};
+
+HeistTwinRuns HeistRunTwice(const std::string& dir, const std::string& args) {
+    std::string command;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        std::filesystem::create_directories(own);
+        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(200 * progrun::kRunTimeoutFactor) + " " + TB_BUILD_DIR +
+                   "/tambourelle --nand " + own + "/nand " + args + " --trace " + own + "/trace.txt --frame-hashes " + own + "/hashes.txt" +
+                   (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
+    }
+    const progrun::ProgramRun r = progrun::RunCommand(command);
+    HeistTwinRuns out;
+    out.Status = r.status;
+    out.Err = r.err;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        if (!progrun::ReadText(own + "/trace.txt", out.Trace[run])) out.Trace[run].clear();
+        if (!progrun::ReadText(own + "/hashes.txt", out.Hashes[run])) out.Hashes[run].clear();
+    }
+    return out;
+}
+
+std::vector<std::string> HeistLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+    }
+    return out;
+}
+
+// Both runs' traces the same, a hash line for each frame, frame for frame the same, and pictures
+// that change over the run (drawn), also from the given frame on (the station played).
+void ExpectHeistTwinFrames(const HeistTwinRuns& r, unsigned frames, size_t lateFrom) {
+    EXPECT_EQ(r.Trace[0], r.Trace[1]);
+    const std::vector<std::string> a = HeistLines(r.Hashes[0]), b = HeistLines(r.Hashes[1]);
+    ASSERT_EQ(a.size(), size_t(frames));
+    ASSERT_EQ(b.size(), a.size());
+    size_t differing = 0, first = 0;
+    for (size_t f = 0; f < a.size(); ++f)
+        if (a[f] != b[f] && !differing++) first = f + 1;
+    EXPECT_EQ(differing, 0u) << "first at frame " << first;
+    const std::set<std::string> distinct(a.begin(), a.end()), late(a.begin() + long(lateFrom), a.end());
+    EXPECT_GT(distinct.size(), size_t(frames) / 10);
+    EXPECT_GT(late.size(), size_t(60));
+}
+
+}  // namespace
+
+// The second heist as a player's scripted input plays it in the program: standing while the level
+// comes up, a quarter turn left, along the plot through the heist's volume (the heist starts), a
+// quarter turn right into the board's volume (its first station starts), then the pointer over the
+// board pressing A and B by turns while the paths are revealed and the spark runs. Played twice side
+// by side: every frame's picture the same, the same trace.
+TEST(HeistStationsRun, TheSecondHeistsBoardPlayedTwiceShowsTheSameFrames) {
+    progrun::DiscCopy disc("heist_two_twice", StationsStartUp());
+    TempDir dir;
+    std::string script = "300*.\n25*stick=-1,0\n141*stick=0,1\n25*stick=1,0\n100*stick=0,1\n";
+    for (int i = 0; i < 12; ++i) script += "30*pt=-0.3,0.1\n1*pt=-0.3,0.1 A\n30*pt=0.2,-0.1\n1*pt=0.2,-0.1 B\n";
+    const std::string input = dir.Path() + "/input.txt";
+    ASSERT_TRUE(progrun::WriteText(input, script));
+    constexpr unsigned frames = 1200;
+    const HeistTwinRuns r =
+        HeistRunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const std::string& trace : r.Trace) {
+        EXPECT_NE(trace.find(" MISSION STARTED HEIST 2"), std::string::npos);
+        EXPECT_NE(trace.find(" MISSION STARTED WIRECONNECT 1"), std::string::npos);
+    }
+    ExpectHeistTwinFrames(r, frames, 600);
+}
+
+// The semaphore and the target stands played alone by a scripted input, each twice side by side:
+// the semaphore walked to on the right, every arm pair signalled in turn (the right ones start its
+// cutscenes; the guard looks meanwhile); the stands walked back into, the pointer put on nine
+// places of the screen in turn, firing at each. Every frame's picture the same both times.
+TEST(HeistStationsRun, TheSemaphoreAndTheStandsPlayedTwiceShowTheSameFrames) {
+    std::string startUp = StationAloneStartUp("MISSION_SEMAPHORE1");
+    const std::string at = "SouRCe PLAYHEIST.VSC";
+    startUp.insert(startUp.find(at), "UnlockNeed MISSION HEIST_WORLD MISSION_SHOOTTARGET1 ALWAYS\n");
+    progrun::DiscCopy disc("heist_alone_twice", startUp);
+    static const char* stick[5] = {"stick=-1,0", "stick=-0.8,0.8", "stick=0,1", "stick=0.8,0.8", "stick=1,0"};
+    static const char* cross[5] = {"LEFT", "LEFT+UP", "UP", "RIGHT+UP", "RIGHT"};
+    std::string semaphore = "300*.\n25*stick=1,0\n141*stick=0,1\n25*stick=-1,0\n100*stick=0,1\n";
+    for (int round = 0; round < 3; ++round)
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b) semaphore += "2*.\n6*" + std::string(stick[a]) + " " + cross[b] + "\n";
+    std::string stands = "300*.\n40*stick=0,-1\n";
+    for (int round = 0; round < 4; ++round)
+        for (int k = 0; k < 9; ++k) {
+            const std::string pt = StationsPointer(0.35f + 0.15f * float(k % 3), 0.3f + 0.15f * float(k / 3));
+            stands += "12*" + pt + "\n1*" + pt + " A\n";
+        }
+    const struct {
+        const char* Name;
+        std::string Script;
+        const char* Started;
+    } plays[2] = {{"semaphore", semaphore, " MISSION STARTED SEMAPHORE 1"}, {"stands", stands, " MISSION STARTED SHOOTTARGET 1"}};
+    for (const auto& play : plays) {
+        TempDir dir;
+        const std::string input = dir.Path() + "/input.txt";
+        ASSERT_TRUE(progrun::WriteText(input, play.Script));
+        constexpr unsigned frames = 1100;
+        const HeistTwinRuns r =
+            HeistRunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
+        ASSERT_EQ(r.Status, 0) << play.Name << ": " << r.Err;
+        for (const std::string& trace : r.Trace) EXPECT_NE(trace.find(play.Started), std::string::npos) << play.Name;
+        ExpectHeistTwinFrames(r, frames, 600);
+    }
+}

@@ -295,3 +295,17 @@ TEST_F(SemaStation, CleanUpShutsEveryCutscene) {
 }
 
 }  // namespace
+
+TEST_F(SemaStation, EveryGuardStartsIdleAtTheSetUp) {
+    Text = Lines(2, -1, false, 2);
+    auto* m = Make(Text.c_str(), 2);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GuardCount, 2);
+    // Guards still looking (or playing nothing) when the station is set up again: both idle after it.
+    m->Looking[0] = m->Looking[1] = true;
+    m->SetUpMission(true);
+    EXPECT_FALSE(m->Looking[0]);
+    EXPECT_FALSE(m->Looking[1]);
+    Load(m);
+    EXPECT_FALSE(m->GuardLooking) << "the hero may signal at once";
+}
