@@ -5,7 +5,7 @@
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
-// outcome; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
+// outcome and the same pictures at the station; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
 // the session's volume and stands, short of every station; at the time-out he plays the
 // disappointed 431 and, once it is over, the lose cutscene RTCLOSE plays, then the session is
 // failed; twice, the same trace.
@@ -78,6 +78,8 @@ struct KitchenPlay {
     // The potato page on the screen: frames looked at, those whose gesture picture had its
     // stage's colour, and those whose marks showed (the current potato's, the last done one's).
     s32 PageShots = 0, PictureRight = 0, MarksRight = 0, DoneMarksSeen = 0;
+    // Every fiftieth frame from the station's start, the picture's hash: a second run, the same frames.
+    std::string Frames;
 };
 
 // The centre of potato slot i on the page (right column 0-3, left 4-7, each from the bottom up).
@@ -119,6 +121,16 @@ size_t KitchenGold() {
     return pic.Count(200, 120, 440, 300, [](const uint8_t* c) { return c[0] > 150 && c[1] > 100 && c[1] < c[0] && c[2] < c[1] / 3; });
 }
 
+// The hash of the picture on the screen now.
+std::string KitchenHash() {
+    const capframe::Picture pic = capframe::OnScreen();
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : pic.Rgb) h = (h ^ b) * 1099511628211ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
+    return pic.Ok ? text : "#none";
+}
+
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
 std::string KitchenGestures() {
     std::string s;
@@ -157,6 +169,7 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
     if (potato) {
         if (p.Potato < 0) p.Potato = long(frame);
+        if ((long(frame) - p.Potato) % 50 == 0) p.Frames += std::to_string(long(frame) - p.Potato) + " " + KitchenHash() + "\n";
         p.BestDone = std::max<s32>(p.BestDone, potato->PotatoesDone);
         p.SessionMode = p.SessionMode || potato->SessionMode;
         if (frame % 40 == 0 && potato->PotatoesDone < 8) KitchenSeePotatoPage(p, *potato);
@@ -185,6 +198,7 @@ s32 KitchenIndex(const std::string& event) {
 TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon) {
     progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN2.VSC"));
     std::vector<std::string> first;
+    std::string firstFrames;
     for (int pass = 0; pass < 2; ++pass) {
         KitchenPlay p;
         gKitchenEvents.clear();
@@ -220,8 +234,14 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         EXPECT_LT(p.GoldBefore, 100u);
         EXPECT_GT(p.GoldDuring, 300u);
         EXPECT_LT(p.GoldAfter, 100u);
-        if (pass == 0) first = gKitchenEvents;
-        else EXPECT_EQ(gKitchenEvents, first);
+        EXPECT_GT(std::count(p.Frames.begin(), p.Frames.end(), '\n'), 15);
+        if (pass == 0) {
+            first = gKitchenEvents;
+            firstFrames = p.Frames;
+        } else {
+            EXPECT_EQ(gKitchenEvents, first);
+            EXPECT_EQ(p.Frames, firstFrames) << "the station's frames";
+        }
     }
 }
 
@@ -422,15 +442,6 @@ double KitchenPower(KitchenHeard& h, uint32_t frame, double hz) {
     return e == h.ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
 }
 
-// The hash of the picture on the screen now.
-std::string KitchenHash() {
-    const capframe::Picture pic = capframe::OnScreen();
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : pic.Rgb) h = (h ^ b) * 1099511628211ull;
-    char text[24];
-    std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
-    return pic.Ok ? text : "#none";
-}
 
 TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
     progrun::DiscCopy disc("kitchen_timed_win", KitchenStartUp("KITCHENTIMED.VSC"));
