@@ -137,6 +137,28 @@ TEST_F(CookingSession, TimeOutWithAStationInPlayAsksItOnceAndStartsTheLoseCutsce
     EXPECT_EQ(s->Failures, (std::vector<bool>{true}));
 }
 
+// A station whose lose animation is already over answers true: it is failed at once, without its
+// menu, and the lose cutscene starts in that same frame; neither happens again.
+TEST_F(CookingSession, AStationThatAnswersTrueIsFailedAtOnceAndTheLoseCutsceneStartsThatFrame) {
+    auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
+    ASSERT_NE(s, nullptr);
+    auto* cake = Begin<CakeProbe>(Names[0].c_str(), MISSION_TYPE_COOKINGCAKE);
+    ASSERT_NE(cake, nullptr);
+    cake->Losing = true;
+    cake->LoseAnimOver = true;
+    s->RunningTime = 30.0f;
+    Step(0.02f);
+    EXPECT_EQ(cake->Failures, (std::vector<bool>{false}));
+    EXPECT_EQ(RtcPlayed, (std::vector<std::string>{"LOSE_CUT"}));
+    EXPECT_TRUE(s->InputForbidden());
+    Step(0.02f, 5);
+    EXPECT_EQ(cake->Failures.size(), 1u);
+    EXPECT_EQ(RtcPlayed.size(), 1u);
+    RtcEnd("LOSE_CUT");
+    EXPECT_EQ(s->Failures, (std::vector<bool>{true}));
+    EXPECT_EQ(cake->Failures.size(), 1u) << "not failed again at the clean-up";
+}
+
 TEST_F(CookingSession, AStationThatAnswersFalseIsFailedWithItsMenuAtCleanUp) {
     auto* s = Make({MISSION_TYPE_CUTTINGPOTATOES});
     ASSERT_NE(s, nullptr);
