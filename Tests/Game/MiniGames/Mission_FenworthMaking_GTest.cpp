@@ -118,6 +118,20 @@ TEST_F(CookingSession, TheTimerTicksAtFifteenSecondsLeftAndBelow) {
     EXPECT_TRUE(s->InputForbidden());
 }
 
+// The mini-game gauge shows the share of the time gone; over a total of 0 or less it shows 0.
+TEST_F(CookingSession, TheGaugeShowsTheTimeGoneAndZeroOverNoTotal) {
+    auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
+    ASSERT_NE(s, nullptr);
+    s->RunningTime = 15.0f;
+    Step(0.0f);
+    EXPECT_NEAR(HudOf(Hero())->MGJauge.Value, 0.5f, 0.001f);
+    for (const f32 total : {0.0f, -5.0f}) {
+        s->TotalTime = total;
+        Step(0.0f);
+        EXPECT_FLOAT_EQ(HudOf(Hero())->MGJauge.Value, 0.0f) << "total " << total;
+    }
+}
+
 TEST_F(CookingSession, TimeOutWithAStationInPlayAsksItOnceAndStartsTheLoseCutsceneOnce) {
     auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
     ASSERT_NE(s, nullptr);
