@@ -278,6 +278,11 @@ void MiniGameTools_G::PlayRtc(const char* name) {
     if (name && *name && gMiniGameHooks.PlayRtc) gMiniGameHooks.PlayRtc(name);
 }
 
+void MiniGameTools_G::HideInRtc(MissionTemplate_G* mission, const Name_Z& rtc, const Name_Z& node, bool show) {
+    if (gMiniGameHooks.HideInRtc) gMiniGameHooks.HideInRtc(mission, rtc, node, show);
+    else if (mission) mission->HideUnHideObjectInRtc(rtc, node, show);
+}
+
 void MiniGameTools_G::PushCommand(const char* line) {
     if (!line) return;
     if (gMiniGameHooks.PushCommand) gMiniGameHooks.PushCommand(line);

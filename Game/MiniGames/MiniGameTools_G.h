@@ -3,6 +3,7 @@
 // into a fixed table, and page texts formatted from the text tables. Main thread only.
 #pragma once
 
+#include "Engine/Core/Name_Z.h"
 #include "Engine/Includes/String_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
@@ -41,6 +42,8 @@ struct MiniGameHooks_G {
     void (*AddTextVariable)(const char* name, const char* value) = nullptr;
     void (*PlayRtc)(const char* name) = nullptr;
     void (*SetSessionMusic)() = nullptr;
+    // A node of a playing cutscene hidden or shown (null: MissionTemplate_G::HideUnHideObjectInRtc).
+    void (*HideInRtc)(MissionTemplate_G* mission, const Name_Z& rtc, const Name_Z& node, bool show) = nullptr;
     // An action's value by row name (null: the main player's live action; tests script motion).
     f32 (*ActionValue)(const char* name) = nullptr;
     // An action's just-pressed edge by row name (null: the main player's live action; tests press).
@@ -140,6 +143,8 @@ struct MiniGameTools_G {
     static void ShowTextInfo(s32 id);
     static void AddTextVariable(const char* name, const char* value);
     static void PlayRtc(const char* name);
+    // The node of the playing cutscene rtc hidden (show false) or shown again, for the mission.
+    static void HideInRtc(MissionTemplate_G* mission, const Name_Z& rtc, const Name_Z& node, bool show);
     static void PushCommand(const char* line);
     // The mission's volume node (null without one); the first node of that name in a subtree (the
     // root first, depth first); the mission volume carried by a node (a collision volume and a

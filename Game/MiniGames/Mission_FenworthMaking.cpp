@@ -326,10 +326,10 @@ void Mission_FenworthMaking::RtcStarted(const Name_Z& rtc) {
     for (s32 k = 0; k < SESSION_KINDS; ++k) {
         const MISSION_TYPE type = TypeOfKind(k);
         if (!IsMissionTypeNeeded(type)) {
-            HideUnHideObjectInRtc(rtc, Name_Z(kSessionKindNodes[k][0]), false);
-            HideUnHideObjectInRtc(rtc, Name_Z(kSessionKindNodes[k][1]), false);
+            MiniGameTools_G::HideInRtc(this, rtc, Name_Z(kSessionKindNodes[k][0]), false);
+            MiniGameTools_G::HideInRtc(this, rtc, Name_Z(kSessionKindNodes[k][1]), false);
         } else if (!IsMissionTypeWon(type)) {
-            HideUnHideObjectInRtc(rtc, Name_Z(kSessionKindNodes[k][1]), false);
+            MiniGameTools_G::HideInRtc(this, rtc, Name_Z(kSessionKindNodes[k][1]), false);
         }
     }
 }

@@ -226,7 +226,12 @@ TEST(DemoDiscFlow, TheDemoLevelHoldsItsDeclaredMissionsAndMusicAndTheOptionsThei
             line.rfind("PlayDIalog", 0))
             script += line + "\n";
     ASSERT_NE(script.find("AddMISSION DEMO_WORLD"), std::string::npos);
-    ASSERT_NE(script.find("AddMUSIC DEMO_WORLD"), std::string::npos);
+    // The level's music line stands in the file the script runs in one frame, beside the kitchen
+    // the level's door leads to.
+    ASSERT_NE(script.find("BSouRCe KDLEVEL.VSC"), std::string::npos);
+    std::string levels;
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/KDLEVEL.VSC", levels));
+    ASSERT_NE(levels.find("\nAddMUSIC DEMO_WORLD DEMO\n"), std::string::npos);
     progrun::DiscCopy disc("demo_disc_records", script);
     const FlowSeen seen = RunTheFlow(disc.root, "DEMO_WORLD", 60);
     EXPECT_EQ(seen.NbMissions, 27);  // and the timed run

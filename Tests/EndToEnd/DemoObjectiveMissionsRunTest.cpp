@@ -64,7 +64,11 @@ TEST(DemoObjectiveMissionsRun, TheCollectAndGotoMissionsAreWonThroughTheirEndOfM
     std::ifstream own(progrun::DemoLevelScriptPath());
     std::stringstream startUp;
     startUp << own.rdbuf();
-    ASSERT_NE(startUp.str().find("UnlockNeed MISSION DEMO_WORLD MISSION_COLLECT1 ALWAYS"), std::string::npos);
+    // The collect mission's unlock rule, in the file the script's last declarations line runs.
+    std::string declarations;
+    ASSERT_NE(startUp.str().find("BSouRCe KDLEVEL.VSC"), std::string::npos);
+    ASSERT_TRUE(progrun::ReadText(progrun::DemoDisc() + "/KDLEVEL.VSC", declarations));
+    ASSERT_NE(declarations.find("UnlockNeed MISSION DEMO_WORLD MISSION_COLLECT1 ALWAYS"), std::string::npos);
     progrun::DiscCopy disc("demo_objectives", startUp.str());
     TempDir dir;
     const std::string input = dir.Path() + "/input.txt", trace = dir.Path() + "/trace.txt";

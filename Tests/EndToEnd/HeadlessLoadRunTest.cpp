@@ -36,7 +36,7 @@ TEST(HeadlessRun, TheSameRunGivesTheSameOutputWithEveryCoreBusy) {
 // the reading thread was (the readers' own tests also run the thread with every core busy).
 TEST(HeadlessRun, TheLevelsPackedFileReportsLoadedOnTheSameFrameEveryRun) {
     progrun::DiscCopy disc("headless_level_disc", progrun::kDemoLevelStartUp);
-    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 273 new resources";
+    const std::string line = "BigFile WORLD\\DEMO.DRV: loaded, 280 new resources";
     const ProgramRun before = progrun::RunHeadless(disc.root.string(), 19);
     const ProgramRun at = progrun::RunHeadless(disc.root.string(), 20);
     EXPECT_EQ(before.status, 0) << before.err;

@@ -5,13 +5,16 @@
 // potato station), then on into the potato station's volume; there the remote peels (gesture token
 // "stroke") and cuts ("chop") eight potatoes of eight strokes and eight chops each. The mission
 // events of the trace show the potato station won, then the session. A second run gives the same
-// outcome; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
+// outcome and the same pictures at the station; the session ends after its win cutscene RTCWIN has played. A process run on the soup kitchen KD (KITCHEN.VSC) plays nothing: the hero steps into
 // the session's volume and stands, short of every station; at the time-out he plays the
 // disappointed 431 and, once it is over, the lose cutscene RTCLOSE plays, then the session is
 // failed; twice, the same trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +32,8 @@
 #include "Game/MiniGames/Mission_CuttingPotatoes.h"
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
+#include "Platform/AX/AXHost.h"
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Platform/OS/OSHost.h"
@@ -73,6 +78,8 @@ struct KitchenPlay {
     // The potato page on the screen: frames looked at, those whose gesture picture had its
     // stage's colour, and those whose marks showed (the current potato's, the last done one's).
     s32 PageShots = 0, PictureRight = 0, MarksRight = 0, DoneMarksSeen = 0;
+    // Every fiftieth frame from the station's start, the picture's hash: a second run, the same frames.
+    std::string Frames;
 };
 
 // The centre of potato slot i on the page (right column 0-3, left 4-7, each from the bottom up).
@@ -106,12 +113,22 @@ void KitchenSeePotatoPage(KitchenPlay& p, const Mission_CuttingPotatoes& potato)
 }
 
 // Gold in the middle of the screen now, where the win cutscene's camera shows its golden cup
-// (Data/cutscenes/rtcwin: 0.95 0.78 0.18, lit; about 600 pixels). The yellow potato pieces on the
+// (Data/cutscenes/rtcwin: 0.95 0.78 0.18, lit; 380 to 600 pixels, by how far it has risen). The yellow potato pieces on the
 // board count too, but they are small (under 50 pixels in any view of the run).
 size_t KitchenGold() {
     const capframe::Picture pic = capframe::OnScreen();
     if (!pic.Ok) return 0;
     return pic.Count(200, 120, 440, 300, [](const uint8_t* c) { return c[0] > 150 && c[1] > 100 && c[1] < c[0] && c[2] < c[1] / 3; });
+}
+
+// The hash of the picture on the screen now.
+std::string KitchenHash() {
+    const capframe::Picture pic = capframe::OnScreen();
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : pic.Rgb) h = (h ^ b) * 1099511628211ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
+    return pic.Ok ? text : "#none";
 }
 
 // The gestures of eight potatoes: eight strokes, then eight chops, each.
@@ -152,6 +169,7 @@ std::string KitchenStep(KitchenPlay& p, uint32_t frame) {
     auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES);
     if (potato) {
         if (p.Potato < 0) p.Potato = long(frame);
+        if ((long(frame) - p.Potato) % 50 == 0) p.Frames += std::to_string(long(frame) - p.Potato) + " " + KitchenHash() + "\n";
         p.BestDone = std::max<s32>(p.BestDone, potato->PotatoesDone);
         p.SessionMode = p.SessionMode || potato->SessionMode;
         if (frame % 40 == 0 && potato->PotatoesDone < 8) KitchenSeePotatoPage(p, *potato);
@@ -180,6 +198,7 @@ s32 KitchenIndex(const std::string& event) {
 TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon) {
     progrun::DiscCopy disc("kitchen_potato", KitchenStartUp("KITCHEN2.VSC"));
     std::vector<std::string> first;
+    std::string firstFrames;
     for (int pass = 0; pass < 2; ++pass) {
         KitchenPlay p;
         gKitchenEvents.clear();
@@ -213,10 +232,16 @@ TEST(KitchenRun, ThePreCookingSequenceLeadsIntoTheSessionWhosePotatoStationIsWon
         // On the screen: the cup, the cutscene's own node seen through its own camera, shows only
         // while it plays (its clones are taken out of the level at its end).
         EXPECT_LT(p.GoldBefore, 100u);
-        EXPECT_GT(p.GoldDuring, 400u);
+        EXPECT_GT(p.GoldDuring, 300u);
         EXPECT_LT(p.GoldAfter, 100u);
-        if (pass == 0) first = gKitchenEvents;
-        else EXPECT_EQ(gKitchenEvents, first);
+        EXPECT_GT(std::count(p.Frames.begin(), p.Frames.end(), '\n'), 15);
+        if (pass == 0) {
+            first = gKitchenEvents;
+            firstFrames = p.Frames;
+        } else {
+            EXPECT_EQ(gKitchenEvents, first);
+            EXPECT_EQ(p.Frames, firstFrames) << "the station's frames";
+        }
     }
 }
 
@@ -394,71 +419,147 @@ std::string KitchenSteer(f32 x, f32 z) {
     return line;
 }
 
+// The mix as the program renders it, by the video frame it was rendered in (the run's step sets the
+// frame): each frame's left-channel samples, for the power of one tone over a frame's stretch.
+struct KitchenHeard {
+    std::atomic<uint32_t> Frame{0};
+    std::mutex Lock;
+    std::map<uint32_t, std::vector<int16_t>> ByFrame;
+};
+KitchenHeard* gKitchenHeard = nullptr;
+void KitchenListen(const int16_t* stereo, uint32_t frames, void*) {
+    KitchenHeard* h = gKitchenHeard;
+    if (!h) return;
+    std::lock_guard<std::mutex> guard(h->Lock);
+    std::vector<int16_t>& left = h->ByFrame[h->Frame.load()];
+    for (uint32_t i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
+}
+
+// The power of hz in the frame's samples (0 when none were rendered in it).
+double KitchenPower(KitchenHeard& h, uint32_t frame, double hz) {
+    std::lock_guard<std::mutex> guard(h.Lock);
+    const auto e = h.ByFrame.find(frame);
+    return e == h.ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
+}
+
+
 TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
     progrun::DiscCopy disc("kitchen_timed_win", KitchenStartUp("KITCHENTIMED.VSC"));
     // The boards' places (timed.scene), in the order of the game's stations.
     static const f32 kBoards[3][2] = {{3.2f, 3.8f}, {4.2f, 4.6f}, {5.2f, 3.8f}};
-    TimedWinPlay p;
-    KitchenPlay box;
-    std::string error;
-    reactiverun::Run(disc.root, 3000, [&](uint32_t frame) -> std::string {
-        KitchenCloseTextBox(box);
-        auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
-        Player_G* hero = Player_G::GetIndAgent(0);
-        auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
-        if (!m || !hud) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
-        if (p.Started < 0) p.Started = long(frame);
-        if (m->Wins >= 1) {
-            if (p.Won < 0) p.Won = long(frame);
-            if (long(frame) == p.Won + 25) {
-                p.ScoreAfter = hud->CookingFenworth.Score;
-                const capframe::Picture pic = capframe::OnScreen();
-                p.ScoreOnScreen = KitchenScoreGlyphs(pic);
-                p.RingAfter = KitchenRingPixels(pic);
-            }
-            if (long(frame) > p.Won + 30) OSHostPressPower();
-            return ".\n";
+    // The potato kitchen's station tones (SOUND_SOUP, Data/CMakeLists.txt): a stroke of the peeler 33
+    // at 1.76 kHz, a cut 31 at 520 Hz, the end of the game 110 at 880 Hz.
+    struct Tone {
+        s32 Sound;
+        double Hz;
+    };
+    static const Tone kTones[3] = {{33, 1760.0}, {31, 520.0}, {110, 880.0}};
+    std::string frames[2];
+    long won[2] = {-1, -1};
+    for (int pass = 0; pass < 2; ++pass) {
+        TimedWinPlay p;
+        KitchenPlay box;
+        KitchenHeard heard;
+        // The frames each tone plays in (the first pass listens).
+        std::vector<uint32_t> playing[3];
+        if (pass == 0) {
+            gKitchenHeard = &heard;
+            AXHostSetOutputHook(KitchenListen, nullptr);
         }
-        if (KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES)) {
-            if (p.PotatoStarted < 0) p.PotatoStarted = long(frame);
-            if (p.Scripted) return "";
-            p.Scripted = true;
-            return KitchenGestures();
-        }
-        if (p.Scripted) return ".\n";
-        if (long(frame) == p.Started + 30) {
-            const capframe::Picture pic = capframe::OnScreen();
-            p.ScoreBefore = KitchenScoreGlyphs(pic);
-            p.RingBefore = KitchenRingPixels(pic);
-        }
-        // An open board: walk to it.
-        if (p.Target < 0 || !m->Stations[p.Target] || !m->Stations[p.Target]->IsOpened(false))
-            for (s32 i = 0; i < m->StationCount && i < 3; ++i)
-                if (m->Stations[i] && m->Stations[i]->IsOpened(false)) {
-                    p.Target = i;
-                    break;
+        std::string error;
+        reactiverun::Run(disc.root, 3000, [&](uint32_t frame) -> std::string {
+            heard.Frame = frame;
+            KitchenCloseTextBox(box);
+            auto* m = KitchenRunning<Mission_CookingFenworth>(MISSION_TYPE_COOKINGFENWORTH);
+            Player_G* hero = Player_G::GetIndAgent(0);
+            auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
+            if (!m || !hud) return frame > 300 && p.Started < 0 ? "stick=0,1\n" : ".\n";
+            if (p.Started < 0) p.Started = long(frame);
+            // Every fiftieth frame of the game the picture's hash: the second run, the same frames.
+            if ((long(frame) - p.Started) % 50 == 0) frames[pass] += std::to_string(long(frame) - p.Started) + " " + KitchenHash() + "\n";
+            if (auto* potato = KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES))
+                for (int t = 0; t < 3; ++t)
+                    if (potato->GetSoundIsPlaying(kTones[t].Sound)) playing[t].push_back(frame);
+            if (m->Wins >= 1) {
+                if (p.Won < 0) p.Won = long(frame);
+                if (long(frame) == p.Won + 25) {
+                    p.ScoreAfter = hud->CookingFenworth.Score;
+                    const capframe::Picture pic = capframe::OnScreen();
+                    p.ScoreOnScreen = KitchenScoreGlyphs(pic);
+                    p.RingAfter = KitchenRingPixels(pic);
+                    frames[pass] += "after " + KitchenHash() + "\n";
                 }
-        if (p.Target < 0 || long(frame) < p.Started + 35) return ".\n";
-        return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
-    }, error);
-    ASSERT_TRUE(error.empty()) << error;
-    ASSERT_GT(p.Started, 300);
-    ASSERT_GT(p.PotatoStarted, p.Started) << "the hero reached an open board";
-    ASSERT_GT(p.Won, p.PotatoStarted) << "the board's potatoes were cut";
-    EXPECT_EQ(p.ScoreAfter, "1 / 5");
-    // On the screen, 25 frames after the win (the page is back once no station game is in play):
-    // the score's three figures "1", "/", "5"; the "/" and the "5" lit pixel for pixel as in
-    // "0 / 5" before the first board, the first figure a narrower one with fewer pixels than the 0.
-    ASSERT_EQ(p.ScoreBefore.size(), 3u) << "0 / 5 drawn before the first board";
-    ASSERT_EQ(p.ScoreOnScreen.size(), 3u) << "the page's score drawn after the win";
-    EXPECT_EQ(p.ScoreOnScreen[1], p.ScoreBefore[1]);
-    EXPECT_EQ(p.ScoreOnScreen[2], p.ScoreBefore[2]);
-    EXPECT_NE(p.ScoreOnScreen[0], p.ScoreBefore[0]);
-    EXPECT_LT(p.ScoreOnScreen[0][0].size(), p.ScoreBefore[0][0].size()) << "a 1 is narrower than a 0";
-    EXPECT_LT(KitchenGlyphPixels(p.ScoreOnScreen[0]), KitchenGlyphPixels(p.ScoreBefore[0]));
-    // The third station's time ring, drawn on both frames, is shorter on the later one.
-    EXPECT_GT(p.RingAfter, 200u);
-    EXPECT_GT(p.RingBefore, p.RingAfter) << "the time ring shrinks";
+                if (long(frame) > p.Won + 30) OSHostPressPower();
+                return ".\n";
+            }
+            if (KitchenRunning<Mission_CuttingPotatoes>(MISSION_TYPE_CUTTINGPOTATOES)) {
+                if (p.PotatoStarted < 0) p.PotatoStarted = long(frame);
+                if (p.Scripted) return "";
+                p.Scripted = true;
+                return KitchenGestures();
+            }
+            if (p.Scripted) return ".\n";
+            if (long(frame) == p.Started + 30) {
+                const capframe::Picture pic = capframe::OnScreen();
+                p.ScoreBefore = KitchenScoreGlyphs(pic);
+                p.RingBefore = KitchenRingPixels(pic);
+                frames[pass] += "before " + KitchenHash() + "\n";
+            }
+            // An open board: walk to it.
+            if (p.Target < 0 || !m->Stations[p.Target] || !m->Stations[p.Target]->IsOpened(false))
+                for (s32 i = 0; i < m->StationCount && i < 3; ++i)
+                    if (m->Stations[i] && m->Stations[i]->IsOpened(false)) {
+                        p.Target = i;
+                        break;
+                    }
+            if (p.Target < 0 || long(frame) < p.Started + 35) return ".\n";
+            return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
+        }, error);
+        AXHostSetOutputHook(nullptr, nullptr);
+        gKitchenHeard = nullptr;
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_GT(p.Started, 300);
+        ASSERT_GT(p.PotatoStarted, p.Started) << "the hero reached an open board";
+        ASSERT_GT(p.Won, p.PotatoStarted) << "the board's potatoes were cut";
+        won[pass] = p.Won - p.Started;
+        EXPECT_EQ(p.ScoreAfter, "1 / 5");
+        // On the screen, 25 frames after the win (the page is back once no station game is in play):
+        // the score's three figures "1", "/", "5"; the "/" and the "5" lit pixel for pixel as in
+        // "0 / 5" before the first board, the first figure a narrower one with fewer pixels than the 0.
+        ASSERT_EQ(p.ScoreBefore.size(), 3u) << "0 / 5 drawn before the first board";
+        ASSERT_EQ(p.ScoreOnScreen.size(), 3u) << "the page's score drawn after the win";
+        EXPECT_EQ(p.ScoreOnScreen[1], p.ScoreBefore[1]);
+        EXPECT_EQ(p.ScoreOnScreen[2], p.ScoreBefore[2]);
+        EXPECT_NE(p.ScoreOnScreen[0], p.ScoreBefore[0]);
+        EXPECT_LT(p.ScoreOnScreen[0][0].size(), p.ScoreBefore[0][0].size()) << "a 1 is narrower than a 0";
+        EXPECT_LT(KitchenGlyphPixels(p.ScoreOnScreen[0]), KitchenGlyphPixels(p.ScoreBefore[0]));
+        // The third station's time ring, drawn on both frames, is shorter on the later one.
+        EXPECT_GT(p.RingAfter, 200u);
+        EXPECT_GT(p.RingBefore, p.RingAfter) << "the time ring shrinks";
+        if (pass > 0) continue;
+        // Heard: while each tone plays, its own pitch is in the mix, louder there than the other
+        // two tones' pitches, in nearly every frame it plays in (19 in 20: a frame where two tones
+        // overlap may hold more of the other).
+        for (int t = 0; t < 3; ++t) {
+            s32 loud = 0, own = 0;
+            for (uint32_t f : playing[t]) {
+                const double mine = KitchenPower(heard, f, kTones[t].Hz);
+                if (mine < 1e4) continue;
+                ++loud;
+                bool highest = true;
+                for (int o = 0; o < 3; ++o)
+                    if (o != t && KitchenPower(heard, f, kTones[o].Hz) >= mine) highest = false;
+                own += highest ? 1 : 0;
+            }
+            EXPECT_GE(playing[t].size(), 3u) << "sound " << kTones[t].Sound << " played";
+            EXPECT_GE(loud, s32(playing[t].size()) / 2) << "sound " << kTones[t].Sound << " heard";
+            EXPECT_GE(own * 20, loud * 19) << "sound " << kTones[t].Sound << " at its own pitch: " << own << " of " << loud;
+        }
+    }
+    // The second run: the same pictures at the same frames of the game, the same win.
+    EXPECT_EQ(won[0], won[1]);
+    EXPECT_GT(std::count(frames[0].begin(), frames[0].end(), '\n'), 20);
+    EXPECT_EQ(frames[0], frames[1]);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,8 +37,10 @@
 #include "Game/MiniGames/Mission_FenworthMaking.h"
 #include "Game/Missions/MissionManager_G.h"
 #include "Game/Services/MissionDef_G.h"
+#include "Platform/AX/AXHost.h"
 #include "Platform/Host/HostFrame.h"
 #include "Platform/VI/VIHost.h"
+#include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -397,23 +402,78 @@ void SoupSeeRats(RatPlay& r, uint32_t frame) {
     }
 }
 
+// The mix as the program renders it, by the video frame it was rendered in (the run's step sets the
+// frame): each frame's left-channel samples.
+struct SoupHeard {
+    std::atomic<uint32_t> Frame{0};
+    std::mutex Lock;
+    std::map<uint32_t, std::vector<int16_t>> ByFrame;
+};
+SoupHeard* gSoupHeard = nullptr;
+void SoupListen(const int16_t* stereo, uint32_t frames, void*) {
+    SoupHeard* h = gSoupHeard;
+    if (!h) return;
+    std::lock_guard<std::mutex> guard(h->Lock);
+    std::vector<int16_t>& left = h->ByFrame[h->Frame.load()];
+    for (uint32_t i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
+}
+double SoupPower(SoupHeard& h, uint32_t frame, double hz) {
+    std::lock_guard<std::mutex> guard(h.Lock);
+    const auto e = h.ByFrame.find(frame);
+    return e == h.ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
+}
+
 TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
     progrun::DiscCopy disc("soup_rats", SoupStartUp("KITCHENRAT.VSC"));
     SoupPlay p;
     RatPlay r;
     bool pressed = false;
     std::string error;
-    // Up at about 340, twelve rounds of about 1.3 s (won near 1,460), the success 0.8 s later behind its fade.
+    // Up at about 340, twelve rounds of about 1.3 s (complete near 1,460), its end sound 110 (0.6 s),
+    // its won text closed, the success 0.8 s later behind its fade.
     gSoupEvents.clear();
-    reactiverun::Run(disc.root, 1560, [&](uint32_t frame) {
+    // The rat kitchen's station tones (SOUND_SOUP, Data/CMakeLists.txt): a throw 108 at 1.32 kHz, the
+    // end of the game 110 at 880 Hz; the frames each plays in.
+    static const s32 kSounds[2] = {SOUP_SOUND_THROW2, SOUP_SOUND_WIN};
+    static const double kHz[2] = {1320.0, 880.0};
+    std::vector<uint32_t> playing[2];
+    SoupHeard heard;
+    gSoupHeard = &heard;
+    AXHostSetOutputHook(SoupListen, nullptr);
+    reactiverun::Run(disc.root, 1800, [&](uint32_t frame) {
+        heard.Frame = frame;
+        if (auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP))
+            for (int t = 0; t < 2; ++t)
+                if (m->GetSoundIsPlaying(kSounds[t])) playing[t].push_back(frame);
+        // The won station's text (3600) opens the text box, a pause menu the player closes.
+        ScriptManager_G* scripts = ScriptManager_G::Get();
+        auto* logic = scripts ? dynamic_cast<LogicAgent_G*>(scripts->GetGameLogicAgent().GetPtr()) : nullptr;
+        MenuManager_G* menus = logic ? logic->GetMenuManager() : nullptr;
+        if (menus && menus->GetCurrentMenu() == MenuManager_G::MENU_TEXTBOX && menus->GetState() == MenuManager_G::MENUSTATE_RUNNING) menus->KillMenu();
         const std::string line = SoupChoose(p, frame, pressed);
         SoupSeeRats(r, frame);
         return line;
     }, error);
+    AXHostSetOutputHook(nullptr, nullptr);
+    gSoupHeard = nullptr;
     gFrameTraceSink = nullptr;
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 300) << "the hero walked into the station";
     EXPECT_TRUE(SoupEvent("WON COOKINGSOUP ")) << "won at frame " << p.Won << ", " << gSoupEvents.size() << " events";
+    // Heard: while each tone plays its own pitch is in the mix, louder than the other's, in 19 of
+    // 20 frames it is loud in.
+    for (int t = 0; t < 2; ++t) {
+        s32 loud = 0, own = 0;
+        for (uint32_t f : playing[t]) {
+            const double mine = SoupPower(heard, f, kHz[t]);
+            if (mine < 1e4) continue;
+            ++loud;
+            own += SoupPower(heard, f, kHz[1 - t]) < mine ? 1 : 0;
+        }
+        EXPECT_GE(playing[t].size(), 3u) << "sound " << kSounds[t] << " played";
+        EXPECT_GE(loud, s32(playing[t].size()) / 2) << "sound " << kSounds[t] << " heard";
+        EXPECT_GE(own * 20, loud * 19) << "sound " << kSounds[t] << " at its own pitch: " << own << " of " << loud;
+    }
     EXPECT_FALSE(p.SoupInSession);
     EXPECT_TRUE(r.Lisande) << "the rat version, its page laid out for it";
     EXPECT_TRUE(r.RatsFound) << "three rats listed in place order";

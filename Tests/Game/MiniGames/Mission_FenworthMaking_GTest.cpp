@@ -118,6 +118,20 @@ TEST_F(CookingSession, TheTimerTicksAtFifteenSecondsLeftAndBelow) {
     EXPECT_TRUE(s->InputForbidden());
 }
 
+// The mini-game gauge shows the share of the time gone; over a total of 0 or less it shows 0.
+TEST_F(CookingSession, TheGaugeShowsTheTimeGoneAndZeroOverNoTotal) {
+    auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
+    ASSERT_NE(s, nullptr);
+    s->RunningTime = 15.0f;
+    Step(0.0f);
+    EXPECT_NEAR(HudOf(Hero())->MGJauge.Value, 0.5f, 0.001f);
+    for (const f32 total : {0.0f, -5.0f}) {
+        s->TotalTime = total;
+        Step(0.0f);
+        EXPECT_FLOAT_EQ(HudOf(Hero())->MGJauge.Value, 0.0f) << "total " << total;
+    }
+}
+
 TEST_F(CookingSession, TimeOutWithAStationInPlayAsksItOnceAndStartsTheLoseCutsceneOnce) {
     auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
     ASSERT_NE(s, nullptr);
@@ -135,6 +149,28 @@ TEST_F(CookingSession, TimeOutWithAStationInPlayAsksItOnceAndStartsTheLoseCutsce
     EXPECT_EQ(RtcPlayed.size(), 1u);
     RtcEnd("LOSE_CUT");
     EXPECT_EQ(s->Failures, (std::vector<bool>{true}));
+}
+
+// A station whose lose animation is already over answers true: it is failed at once, without its
+// menu, and the lose cutscene starts in that same frame; neither happens again.
+TEST_F(CookingSession, AStationThatAnswersTrueIsFailedAtOnceAndTheLoseCutsceneStartsThatFrame) {
+    auto* s = Make({MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES});
+    ASSERT_NE(s, nullptr);
+    auto* cake = Begin<CakeProbe>(Names[0].c_str(), MISSION_TYPE_COOKINGCAKE);
+    ASSERT_NE(cake, nullptr);
+    cake->Losing = true;
+    cake->LoseAnimOver = true;
+    s->RunningTime = 30.0f;
+    Step(0.02f);
+    EXPECT_EQ(cake->Failures, (std::vector<bool>{false}));
+    EXPECT_EQ(RtcPlayed, (std::vector<std::string>{"LOSE_CUT"}));
+    EXPECT_TRUE(s->InputForbidden());
+    Step(0.02f, 5);
+    EXPECT_EQ(cake->Failures.size(), 1u);
+    EXPECT_EQ(RtcPlayed.size(), 1u);
+    RtcEnd("LOSE_CUT");
+    EXPECT_EQ(s->Failures, (std::vector<bool>{true}));
+    EXPECT_EQ(cake->Failures.size(), 1u) << "not failed again at the clean-up";
 }
 
 TEST_F(CookingSession, AStationThatAnswersFalseIsFailedWithItsMenuAtCleanUp) {
@@ -168,6 +204,48 @@ TEST_F(CookingSession, TimeOutWithNothingInPlayPlaysTheDisappointedActionFirst) 
     EXPECT_EQ(RtcPlayed, (std::vector<std::string>{"LOSE_CUT"}));
     Step(0.02f, 5);
     EXPECT_EQ(RtcPlayed.size(), 1u);
+}
+
+// The end cutscene dressed for the session's stations, kind by kind (soup, potatoes, cake, plate):
+// a kind the session has no station of loses both its nodes, a kind with no station won loses its
+// dish; a cutscene starting with no end state is left as it is.
+std::vector<std::string> gSessionHidden;
+TEST_F(CookingSession, TheEndCutsceneIsDressedForTheStationsKindsAndWins) {
+    gMiniGameHooks.HideInRtc = [](MissionTemplate_G*, const Name_Z& rtc, const Name_Z& node, bool show) {
+        if (rtc == Name_Z("WIN_CUT") && !show)
+            for (const char* n : {"PL_SOUP", "MSH_SOUP", "PL_POTA", "MSH_POTA", "PL_CAKE", "MSH_CAKE", "PL_PLAT", "MSH_PLAT"})
+                if (node == Name_Z(n)) gSessionHidden.push_back(n);
+    };
+    struct Case {
+        std::vector<MISSION_TYPE> kinds;
+        std::vector<bool> won;
+        s8 end;
+        std::vector<std::string> hidden;
+    };
+    const Case cases[] = {
+        {{MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_CUTTINGPOTATOES}, {false, true}, 1,
+         {"PL_SOUP", "MSH_SOUP", "MSH_CAKE", "PL_PLAT", "MSH_PLAT"}},
+        {{MISSION_TYPE_COOKINGSOUP, MISSION_TYPE_CUTTINGPOTATOES, MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_COOKINGPLATE},
+         {false, false, false, false}, -1, {"MSH_SOUP", "MSH_POTA", "MSH_CAKE", "MSH_PLAT"}},
+        {{MISSION_TYPE_COOKINGSOUP, MISSION_TYPE_CUTTINGPOTATOES, MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_COOKINGPLATE},
+         {true, true, true, true}, 1, {}},
+        // Two cakes, one won: the kind counts as won.
+        {{MISSION_TYPE_COOKINGCAKE, MISSION_TYPE_COOKINGCAKE}, {false, true}, 1,
+         {"PL_SOUP", "MSH_SOUP", "PL_POTA", "MSH_POTA", "PL_PLAT", "MSH_PLAT"}},
+        {{MISSION_TYPE_COOKINGCAKE}, {false}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        auto* s = Make(c.kinds);
+        ASSERT_NE(s, nullptr);
+        for (size_t i = 0; i < c.won.size(); ++i) Def(s32(i))->SetWon(c.won[i], false);
+        s->EndState = c.end;
+        gSessionHidden.clear();
+        RtcStart("WIN_CUT");
+        EXPECT_EQ(gSessionHidden, c.hidden) << "end state " << int(c.end) << ", " << c.kinds.size() << " stations";
+        s->EndState = 0;
+        ReleaseAll();
+    }
+    gMiniGameHooks.HideInRtc = nullptr;
 }
 
 TEST_F(CookingSession, TheWinWaitsUntilNoStationMissionIsRegistered) {
