@@ -14,6 +14,8 @@
 #include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Scene/Node_Z.h"
 #include "Game/Characters/Player_G.h"
+#include "Game/Characters/V_Raft.h"
+#include "Game/Creatures/Creatures_G.h"
 #include "Game/Framework/ScriptManager_G.h"
 #include "Game/MiniGames/Mission_MultiTemplate_G.h"
 #include "Game/Missions/MissionManager_G.h"
@@ -100,6 +102,13 @@ TEST(InProcessRestartRun, TheRaceLevelStartedTwiceInOneProcessPlaysAsAFreshProgr
     // The first run left its marks: the physics clock ran on, the generator drew.
     EXPECT_GT(PhysWorldTime, 1.0f);
     const RestartRun second = RaceInProcess(disc.root);
+    // The closed program left no engine memory in the class-wide lists the race filled.
+    EXPECT_EQ(Player_G::instances.GetSize(), 0);
+    EXPECT_EQ(Player_G::instances.GetArrayPtr(), nullptr);
+    EXPECT_EQ(V_RAFT::instances.GetSize(), 0);
+    EXPECT_EQ(V_RAFT::instances.GetArrayPtr(), nullptr);
+    EXPECT_EQ(Creatures_G::instances.GetSize(), 0);
+    EXPECT_EQ(Creatures_G::instances.GetArrayPtr(), nullptr);
     ASSERT_GT(first.RaceFrames, 200u);
     EXPECT_EQ(second.RaceFrames, first.RaceFrames);
     EXPECT_NE(first.Positions.find(" 3 "), std::string::npos) << "no fourth rider";
