@@ -53,6 +53,12 @@ float ran1(s32* idum) { return Ran1Core(idum, gShuffle, gLastOut); }
 
 float Ran1State_Z::Next() { return Ran1Core(&State, Shuffle, LastOut); }
 
+void ResetRandom() {
+    SEED = 0;
+    gLastOut = 0;
+    for (s32& entry : gShuffle) entry = 0;
+}
+
 void InitRandom(s32 seed) {
     SEED = seed == INT_MIN ? INT_MIN : (seed < 0 ? seed : -seed);
     ran1(&SEED);

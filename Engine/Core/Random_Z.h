@@ -24,6 +24,9 @@ struct Ran1State_Z {
 };
 // Restarts the global sequence from |seed| and draws its first value, which callers ignore.
 void InitRandom(s32 seed);
+// Puts the global generator back as the program finds it when it starts (SEED 0, no shuffle
+// table drawn yet): a program started again in the same process draws the same sequence.
+void ResetRandom();
 float Random();
 // An integer from min to max inclusive (max slightly less often than the others).
 s32 Alea(s32 min, s32 max);

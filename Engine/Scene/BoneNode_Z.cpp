@@ -189,14 +189,20 @@ void BoneNode_Z::SetRotInWorld(const Quat& q) {
     BoneFlags |= BONE_ROT_UPDATED;
 }
 
-void BoneNode_Z::AddSon(BoneNode_Z* son, bool keepWorld) {
-    if (!son || son == this) return;
+bool BoneNode_Z::AddSon(BoneNode_Z* son, bool keepWorld) {
+    if (!son) return false;
+    // This bone or one of its ancestors as its son would close a loop in the skeleton.
+    for (const BoneNode_Z* b = this; b; b = b->Parent)
+        if (b == son) return false;
+    // A bone linked elsewhere (or already here) leaves that place first: kept there it would
+    // stand in two lists and the next walk would never end.
+    son->Remove();
     son->Parent = this;
     son->Next = HeadSon;
     son->Prev = nullptr;
     if (HeadSon) HeadSon->Prev = son;
     HeadSon = son;
-    if (!keepWorld) return;
+    if (!keepWorld) return true;
     RefreshInverse();
     Mat4x4 m;
     // The son's matrix first, then this bone's inverse.
@@ -204,6 +210,7 @@ void BoneNode_Z::AddSon(BoneNode_Z* son, bool keepWorld) {
     son->Rotation = -RotInWorld * son->RotInWorld;
     son->Scale = Vec3f(RowLength(m, 0), RowLength(m, 1), RowLength(m, 2));
     son->Translation = m.GetMatrixTrans();
+    return true;
 }
 
 void BoneNode_Z::Remove(bool) {

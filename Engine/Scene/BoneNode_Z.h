@@ -102,8 +102,9 @@ public:
     void Update(BoneNode_Z* parent);
     void SetRotInWorld(const Quat& q);
     // Links son as the new head son; keepWorld recomputes its local transform so that its matrix
-    // stays as it is.
-    void AddSon(BoneNode_Z* son, bool keepWorld);
+    // stays as it is. A son linked elsewhere (or here already) is unlinked from there first; no
+    // bone, this bone or one of its ancestors is refused. True when the son was linked.
+    bool AddSon(BoneNode_Z* son, bool keepWorld);
     // Unlinks the bone from its parent and brothers; a bone without parent is left alone.
     void Remove(bool unused = false);
     // Copies this bone into the bone the cursor points at and advances the cursor; withSons

@@ -85,16 +85,26 @@ bool Node_Z::IsSon(const Node_ZHdl& h) const {
     return false;
 }
 
-void Node_Z::AddSon(const Node_ZHdl& son, bool keepWorld, bool changed) {
-    if (Asynch(GetHandle(), "Node_Z::AddSon during ASynchCheckHandles")) return;
+bool Node_Z::AddSon(const Node_ZHdl& son, bool keepWorld, bool changed) {
+    if (Asynch(GetHandle(), "Node_Z::AddSon during ASynchCheckHandles")) return false;
     Node_Z* s = son;
     // A son that is no node, this node or one of its ancestors would break every walk.
     if (!s || s == this || IsSon(son)) {
         ExceptionFonc_Z("Son.IsValid() && !IsSon(Son)", "Node_Z", __LINE__, "Node_Z::AddSon of no node, itself or an ancestor");
-        return;
+        return false;
     }
+    // A son that already has a parent leaves its place among that parent's sons first: kept there
+    // it would stand in two lists (added twice to one parent, be its own brother) and the next
+    // walk would never end. Its world transform is recomputed under its new parent.
+    if (s->Parent) {
+        s->Unlink();
+        s->Flags |= NODE_MOVED;
+    }
+    // A subtree that changes world leaves the grids of the one it was filed in: its entries there
+    // would otherwise be taken for entries of the new world's grids.
+    if (s->WorldId != -1 && s->WorldId != WorldId)
+        if (World_Z* old = WorldOf(s->WorldId)) Walk(s, false, [old](Node_Z* n) { n->LeaveGrids(old); return false; });
     s->SetWorldId(WorldId, true);
-    s->UnlistFromParent();
     s->Parent = this;
     s->NextBrother = HeadSon;
     s->PrevBrother = nullptr;
@@ -115,6 +125,15 @@ void Node_Z::AddSon(const Node_ZHdl& son, bool keepWorld, bool changed) {
         s->InvWorldScale = 1.0f / s->WorldScale;
     }
     if (changed) s->Changed();
+    return true;
+}
+
+void Node_Z::Unlink() {
+    UnlistFromParent();
+    if (!PrevBrother) Parent->HeadSon = NextBrother;
+    else PrevBrother->NextBrother = NextBrother;
+    if (NextBrother) NextBrother->PrevBrother = PrevBrother;
+    Parent = PrevBrother = NextBrother = nullptr;
 }
 
 void Node_Z::Remove(bool withSons, bool leaveWorld) {
@@ -135,11 +154,7 @@ void Node_Z::Remove(bool withSons, bool leaveWorld) {
     Scale = WorldScale = RowLength(*WorldMatrix);
     InvWorldScale = 1.0f / WorldScale;
 
-    UnlistFromParent();
-    if (!PrevBrother) parent->HeadSon = NextBrother;
-    else PrevBrother->NextBrother = NextBrother;
-    if (NextBrother) NextBrother->PrevBrother = PrevBrother;
-    Parent = PrevBrother = NextBrother = nullptr;
+    Unlink();
     Flags |= NODE_MOVED;
 
     DynArray_Z<Node_ZHdl, 32, 1, 1, 4> leaving;

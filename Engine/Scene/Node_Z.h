@@ -175,9 +175,12 @@ public:
     // True when the node of h is a strict ancestor of this node.
     bool IsSon(const Node_ZHdl& h) const;
     // Attaches son as the new head son. keepWorld: its local transform is recomputed so that its
-    // world transform stays. changed: Changed() on it. A handle that yields no node, this node or
-    // one of its ancestors, and a node the collection is deleting, are reported and change nothing.
-    void AddSon(const Node_ZHdl& son, bool keepWorld, bool changed);
+    // world transform stays. changed: Changed() on it. A son that has a parent (this one or
+    // another) is first taken out of that parent's sons, keeping its subtree, and marked moved; a
+    // son coming from another world leaves that world's grids. A handle that yields no node, this
+    // node or one of its ancestors (the son's own subtree), and a node the collection is deleting,
+    // are reported and change nothing. True when the son was attached.
+    bool AddSon(const Node_ZHdl& son, bool keepWorld, bool changed);
     // Detaches the node from its parent (a root is left alone); its world transform becomes its
     // local one. withSons clear: its sons go to the former parent, in order, before its other sons,
     // keeping their world transforms. leaveWorld: also World_Z::UnRef. It leaves the grids either way.
@@ -274,6 +277,8 @@ private:
     void Marked();
     void UpdateSons(World_Z* world);
     void UnlistFromParent();
+    // Takes the node out of its parent's sons (it must have a parent); its subtree stays with it.
+    void Unlink();
     void RelistSons(bool complete);
 
     // What the world draw reads of every node it meets, first and together, so that a node costs

@@ -10,6 +10,18 @@
 
 #include <cstring>
 
+#include "Game/Camera/CameraGame_G.h"
+#include "Game/Characters/PlayerMove_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Framework/GameCommands_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
+#include "Game/Interface/AutoCompletion_G.h"
+#include "Game/Items/PLTF02_GROUP.h"
+#include "Game/Missions/MissionManager_G.h"
+#include "Game/Physics/PhysicWorld_G.h"
+
 #include "Engine/Runtime/ScriptInputManager_Z.h"
 #include "Engine/Wii/GCGlobals_Z.h"
 #include "Engine/Wii/HomeButtonMgr_Z.h"
@@ -41,7 +53,39 @@ void GetFlagsFromGame() {
     gData.PlatformFlags = flags | 0x1800;
 }
 
+void ResetGameProgramState() {
+    ResetGameCommandState();
+    // The physics clock the water's waves follow, and the sleeping islands' period.
+    PhysWorldTime = 0.0f;
+    SleepingGroupUpdateTime = 0.0f;
+    CurrentWorld = nullptr;
+    // The front end's first boot and its first menu.
+    LogicAgent_G::consoleBoot = 1;
+    LogicAgent_G::mainMenuActivation = 0;
+    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_STORY);
+    // The creatures' shared avoidance point, their hiding, the player's teleport spacing.
+    Creatures_G::PointToAvoid = Vec3f(0.0f, 0.0f, 0.0f);
+    Creatures_G::AvoidDistance = 0.0f;
+    Creatures_G::HasPointToAvoid = false;
+    Creatures_G::bAllCreaturesHidden = false;
+    CreaturesMove_G::CostControls = true;
+    PlayerMove_G::TeleportCountdown = 0.0f;
+    // The cameras' shared dialogue axis and altitude speed.
+    CameraMove_G::OldVecteur = Vec3f(1.0f, 0.0f, 0.0f);
+    CameraMove_G::CurSpeedAltitudeC = 0.0f;
+    // The cutscenes' shared state.
+    RtcScriptAgent_G::PlayingRtc = 0;
+    RtcScriptAgent_G::ScreenFxColor = Vec3f(0.0f, 0.0f, 0.0f);
+    RtcScriptAgent_G::ScreenFxStrength = 0.0f;
+    RtcScriptAgent_G::IsRtcReallyStarted = false;
+    // The moving platforms' shared clock length, set again by the first group of a level.
+    PLTF02_GROUP::animDefaultDuration = -1.0f;
+    AutoCompletion_G::PendingStart = 0;
+    AutoCompletion_G::PendingRestriction = -1;
+}
+
 void GameProgramInit() {
+    ResetGameProgramState();
     gData.ScriptInputMgr = new ScriptInputManager_Z;
     ScriptManager_G* scripts = new ScriptManager_G;
     gData.ScriptMgr = scripts;

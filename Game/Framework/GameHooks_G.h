@@ -9,6 +9,10 @@ void GetFlagsFromGame();
 // Creates the script input manager and the game's script manager, and the input actions.
 void GameProgramInit();
 void GameProgramClose();
+// Puts the game's state kept outside its managers (clocks, first-boot marks, shared avoidance
+// and camera values, debug switches) as a fresh program has it; GameProgramInit starts with it,
+// so that a program started again in the same process plays as the first one did.
+void ResetGameProgramState();
 // The mini-games' hooks the game answers (Game/Framework/MiniGameServicesFramework_G.cpp).
 void InstallMiniGameServices();
 // The game's class rows (after the engine's and the console's), then the stand-ins kept until their

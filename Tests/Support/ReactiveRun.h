@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "Engine/Core/Random_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/Program/Main_Z.h"
@@ -60,8 +59,6 @@ inline bool Run(const std::filesystem::path& disc, uint32_t frames, Step step, s
     OSHostSetVirtualClock(true);
     DVDHostSetRoot(disc.string());
     detail::gError.clear();
-    // The random draws as in a fresh process (a run before this one in the process drew on).
-    SEED = 0;
     if (!PADHostSetScriptText(".\n", error)) return false;
     StreamManager_Z::SetFrameWaitsForThread(true);
     detail::gStep = std::move(step);

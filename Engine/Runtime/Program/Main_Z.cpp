@@ -12,15 +12,18 @@
 #include "Engine/Core/FileHdl_Z.h"
 #include "Engine/Core/Math_Z.h"
 #include "Engine/Core/MemoryManager_Z.h"
+#include "Engine/Core/Random_Z.h"
 #include "Engine/Core/StreamManager_Z.h"
 #include "Engine/Core/VolatileMgr_Z.h"
 #include "Engine/Core/XRamManager_Z.h"
+#include "Engine/Render/InGameObjectsManipulator_Z.h"
 #include "Engine/Render/Renderer_Z.h"
 #include "Engine/Runtime/Program/ClassRegistrations_Z.h"
 #include "Engine/Runtime/Console_Z.h"
 #include "Engine/Runtime/EffectManager_Z.h"
 #include "Engine/Runtime/ErrorLanguage_Z.h"
 #include "Engine/Runtime/Games/GameManager_Z.h"
+#include "Engine/Runtime/Games/Game_Z.h"
 #include "Engine/Runtime/Program/GlobalCommands_Z.h"
 #include "Engine/Runtime/InputPlatForm_Z.h"
 #include "Engine/Runtime/Language_Z.h"
@@ -185,6 +188,11 @@ int ProgramMain() {
 }
 
 bool ProgramInit() {
+    // What the engine keeps outside its managers from one frame to the next starts as in a fresh
+    // program: a program started again in the same process plays as the first one did.
+    ResetRandom();
+    Game_Z::SetAddStartBaseName("");
+    InGameObjectsManipulator_Z::SharedAngle() = 0.0f;
     char targetInit[] = "Target Init";
     PrintMemoryStatus(targetInit);
     ComputeMathPrecision();

@@ -101,3 +101,18 @@ TEST(Random_Z, OutputRangeAndAlea) {
     for (int i = 0; i < 100; ++i) b.push_back(Alea(-100, 100));
     EXPECT_EQ(a, b);
 }
+
+TEST(Random_Z, ResetRandomStartsTheSequenceAgainAsAFreshProgramDrawsIt) {
+    ResetRandom();
+    std::vector<float> fresh;
+    for (int i = 0; i < 40; ++i) fresh.push_back(Random());
+    // A run that drew on and seeded its own way, then the program started again.
+    InitRandom(777);
+    for (int i = 0; i < 13; ++i) Random();
+    ResetRandom();
+    EXPECT_EQ(SEED, 0);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(Random(), fresh[i]) << i;
+    PlainRan1 plain(1);
+    ResetRandom();
+    EXPECT_EQ(Random(), plain.Next());
+}

@@ -25,9 +25,10 @@ BoneNode_Z* MakeBones(int n) {
     return b;
 }
 
+// (At most 16: a list that loops fails the test instead of hanging it.)
 std::vector<BoneNode_Z*> Sons(BoneNode_Z* b) {
     std::vector<BoneNode_Z*> out;
-    for (BoneNode_Z* s = b->GetHeadSon(); s; s = s->GetNext()) out.push_back(s);
+    for (BoneNode_Z* s = b->GetHeadSon(); s && out.size() < 16; s = s->GetNext()) out.push_back(s);
     return out;
 }
 
@@ -71,6 +72,33 @@ TEST_F(BoneNode_ZTest, SonsAddedOneAfterTheOtherEndInReverseOrder) {
     EXPECT_EQ(b[2].GetParent(), nullptr);
     b[0].Remove();  // a root: nothing happens
     EXPECT_EQ(b[0].GetHeadSon(), &b[1]);
+    delete[] b;
+}
+
+TEST_F(BoneNode_ZTest, ABoneLinkedElsewhereIsMovedAndALoopIsRefused) {
+    BoneNode_Z* b = MakeBones(4);
+    b[0].AddSon(&b[2], false);
+    b[0].AddSon(&b[1], false);  // sons B1, B2
+    EXPECT_TRUE(b[0].AddSon(&b[2], false));  // again: now first, once
+    EXPECT_EQ(Sons(&b[0]), (std::vector<BoneNode_Z*>{&b[2], &b[1]}));
+    EXPECT_EQ(b[1].GetPrev(), &b[2]);
+    EXPECT_TRUE(b[1].AddSon(&b[2], false));  // moved under its brother
+    EXPECT_EQ(Sons(&b[0]), (std::vector<BoneNode_Z*>{&b[1]}));
+    EXPECT_EQ(Sons(&b[1]), (std::vector<BoneNode_Z*>{&b[2]}));
+    EXPECT_EQ(b[2].GetParent(), &b[1]);
+    EXPECT_EQ(b[1].GetPrev(), nullptr);
+    b[2].AddSon(&b[3], false);
+    // Under itself, its son or its grandson: refused, nothing moves.
+    EXPECT_FALSE(b[1].AddSon(&b[1], false));
+    EXPECT_FALSE(b[2].AddSon(&b[1], false));
+    EXPECT_FALSE(b[3].AddSon(&b[0], false));
+    EXPECT_FALSE(b[0].AddSon(nullptr, false));
+    EXPECT_EQ(Sons(&b[0]), (std::vector<BoneNode_Z*>{&b[1]}));
+    EXPECT_EQ(Sons(&b[2]), (std::vector<BoneNode_Z*>{&b[3]}));
+    EXPECT_EQ(b[0].GetParent(), nullptr);
+    BoneList_Z all;
+    b[0].GetAllNodes(all);
+    EXPECT_EQ(all.GetSize(), 4);
     delete[] b;
 }
 

@@ -78,6 +78,140 @@ TEST_F(NodeTest, AddSonThatWouldBreakTheTreeIsReportedAndChangesNothing) {
     EXPECT_EQ(p->GetParent(), nullptr);
 }
 
+// The tree below n as "N(sons)", sons head first; a link that disagrees with the walk (a son whose
+// parent or previous brother is not the one the walk came from) shows as "!", and the walk gives
+// up with "..." past 64 nodes, so that a loop fails the test instead of hanging it.
+std::string Shape(const Node_Z* n, int& budget) {
+    static const char* const kLabels[] = {"A", "B", "C", "D", "P", "Q", "R"};
+    std::string out = "?";
+    for (const char* name : kLabels)
+        if (n->GetName() == Name_Z(name)) out = name;
+    if (!n->GetHeadSon()) return out;
+    out += "(";
+    const Node_Z* previous = nullptr;
+    for (const Node_Z* s = n->GetHeadSon(); s; previous = s, s = s->GetNext()) {
+        if (--budget < 0) return out + "...";
+        if (s->GetParent() != n || s->GetPrevious() != previous) out += "!";
+        out += Shape(s, budget);
+    }
+    return out + ")";
+}
+
+TEST_F(NodeTest, AddSonOfANodeThatHasAParentMovesItWithItsSubtreeAndRefusesALoop) {
+    struct Case {
+        const char* parent;
+        const char* son;
+        bool attached;
+        const char* shape;
+    };
+    // Every case starts from R(QP(A(D)BC)).
+    const Case cases[] = {
+        {"P", "A", true, "R(QP(A(D)BC))"},    // added again as the head son it already is
+        {"P", "B", true, "R(QP(BA(D)C))"},    // added again from the middle of the list
+        {"P", "C", true, "R(QP(CA(D)B))"},    // added again from the end of the list
+        {"Q", "B", true, "R(Q(B)P(A(D)C))"},  // moved to another parent
+        {"Q", "A", true, "R(Q(A(D))P(BC))"},  // moved with its son
+        {"A", "C", true, "R(QP(A(CD)B))"},    // moved under its brother
+        {"D", "B", true, "R(QP(A(D(B))C))"},  // moved under its brother's son
+        {"R", "D", true, "R(DQP(ABC))"},      // moved up to its great-grandparent
+        {"R", "P", true, "R(P(A(D)BC)Q)"},    // added again to the root, with its subtree
+        {"A", "A", false, "R(QP(A(D)BC))"},   // under itself
+        {"D", "A", false, "R(QP(A(D)BC))"},   // under its son
+        {"D", "P", false, "R(QP(A(D)BC))"},   // under its grandson
+        {"A", "R", false, "R(QP(A(D)BC))"},   // the root under its grandson
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Node_Z* r = NewNode("R");
+        Node_Z* p = NewNode("P", r);
+        NewNode("Q", r);
+        NewNode("C", p);
+        NewNode("B", p);
+        NewNode("D", NewNode("A", p));
+        int budget = 64;
+        ASSERT_EQ(Shape(r, budget), "R(QP(A(D)BC))");
+        Node_Z* parent = r->FindNodeByName(c.parent);
+        Node_Z* son = r->FindNodeByName(c.son);
+        ASSERT_TRUE(parent && son) << c.parent << " " << c.son;
+        AssertCapture asserts;
+        EXPECT_EQ(parent->AddSon(H(son), false, true), c.attached) << c.parent << " " << c.son;
+        EXPECT_EQ(asserts.records.size(), c.attached ? 0u : 1u) << c.parent << " " << c.son;
+        budget = 64;
+        // (A loop stops the case here: the walks below would not end.)
+        ASSERT_EQ(Shape(r, budget), c.shape) << c.parent << " " << c.son;
+        EXPECT_EQ(r->GetParent(), nullptr);
+        // The whole tree is still walked once, node by node, and updates to the end.
+        s32 count = 0;
+        r->GetSonsCount(count, false);
+        EXPECT_EQ(count, 7) << c.parent << " " << c.son;
+        r->Update();
+    }
+}
+
+TEST_F(NodeTest, AMovedSonKeepsItsWorldPlaceOrItsLocalOneAsAsked) {
+    for (const bool keepWorld : {true, false}) {
+        TearDown();
+        SetUp();
+        Node_Z* r = NewNode("R");
+        Node_Z* p = NewNode("P", r);
+        Node_Z* q = NewNode("Q", r);
+        Node_Z* a = NewNode("A", p);
+        p->SetTranslation(Vec3f(10, 0, 0));
+        p->Changed();
+        q->SetTranslation(Vec3f(0, 0, -4));
+        q->SetScale(2.0f);
+        q->Changed();
+        a->SetTranslation(Vec3f(1, 0, 0));
+        a->Changed();
+        r->Update();
+        ASSERT_FLOAT_EQ(a->GetWorldTranslation().x, 11.0f);
+        EXPECT_TRUE(q->AddSon(H(a), keepWorld, true));
+        r->Update();
+        EXPECT_EQ(p->GetHeadSon(), nullptr);
+        EXPECT_EQ(a->GetParent(), q);
+        const Vec3f w = a->GetWorldTranslation();
+        if (keepWorld) {
+            EXPECT_NEAR(w.x, 11.0f, 1e-4f);
+            EXPECT_NEAR(w.z, 0.0f, 1e-4f);
+            EXPECT_NEAR(a->GetWorldScale(), 1.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(w.x, 2.0f, 1e-4f);   // its local (1, 0, 0) under Q's scale 2
+            EXPECT_NEAR(w.z, -4.0f, 1e-4f);
+            EXPECT_NEAR(a->GetWorldScale(), 2.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(NodeTest, ASonMovedIntoAnotherWorldsTreeLeavesTheGridsOfItsFormerWorld) {
+    Node_Z* r = InWorld(NewNode("R"));
+    Node_Z* n = NewNode("N", r);
+    Node_Z* s = NewNode("S", n);
+    n->SetObject(NewObject("TestObject", "OBJ"));
+    s->SetObject(n->GetObject());
+    r->Update();
+    ASSERT_TRUE(World()->DisplayGrid.Contains(n));
+    ASSERT_TRUE(World()->CollisionGrid.Contains(s));
+    World_ZHdl second = gData.ClassMgr->NewObject(Name_Z("World_Z"), Name_Z("OTHER"));
+    const s32 id = gData.WorldMgr->AddWorld(second);
+    ASSERT_NE(id, 0);
+    World_Z* other = second;
+    other->DisplayGrid.Init(Vec2f(-1000, -1000), Vec2f(1000, 1000), 16, 16);
+    other->CollisionGrid.Init(Vec2f(-1000, -1000), Vec2f(1000, 1000), 16, 16);
+    Node_Z* t = NewNode("T");
+    t->SetWorldId(static_cast<s16>(id), false);
+    EXPECT_TRUE(t->AddSon(H(n), false, true));
+    EXPECT_EQ(r->GetHeadSon(), nullptr);
+    EXPECT_FALSE(World()->DisplayGrid.Contains(n));
+    EXPECT_FALSE(World()->CollisionGrid.Contains(n));
+    EXPECT_FALSE(World()->CollisionGrid.Contains(s));
+    EXPECT_EQ(s->GetWorldId(), id);
+    t->Update();
+    EXPECT_TRUE(other->DisplayGrid.Contains(n));
+    EXPECT_TRUE(other->CollisionGrid.Contains(s));
+    EXPECT_FALSE(World()->DisplayGrid.Contains(s));
+}
+
 TEST_F(NodeTest, AddSonKeepingTheWorldTransform) {
     Node_Z* p = NewNode("P");
     p->SetScale(2.0f);

@@ -38,6 +38,13 @@
 #include "Game/Services/PaddleChecker_G.h"
 #include "Game/Services/PersoLight_G.h"
 #include "Game/Physics/PhysicWorld_G.h"
+#include "Game/Characters/PlayerMove_G.h"
+#include "Game/Creatures/CreaturesMove_G.h"
+#include "Game/Creatures/Creatures_G.h"
+#include "Game/Framework/LogicAgent_G.h"
+#include "Game/Framework/RtcScriptAgent_G.h"
+#include "Game/Interface/AutoCompletion_G.h"
+#include "Game/Items/PLTF02_GROUP.h"
 #include "Tests/Support/ProgramState.h"
 
 namespace {
@@ -243,4 +250,50 @@ TEST_F(GameClassRows, NoGameRowRepeatsAName) {
     for (s32 i = 0; i < GAME_CLASS_COUNT; ++i) EXPECT_EQ(Reg().GetClassIndex(Name_Z(GetGameClassName(i))), 86 + i);
 }
 
+}  // namespace
+
+namespace {
+// What a run before leaves behind, then the game's start: everything as a fresh program has it.
+TEST(GameHooks, AProgramStartPutsBackTheStateTheRunBeforeLeft) {
+    PhysWorldTime = 42.0f;
+    SleepingGroupUpdateTime = 0.125f;
+    LogicAgent_G::consoleBoot = 0;
+    LogicAgent_G::mainMenuActivation = 1;
+    MissionManager_G::SetMissionLaunchedFrom(LAUNCHER_MINIGAME_MENU);
+    Creatures_G::SetPointToAvoid(Vec3f(1.0f, 2.0f, 3.0f), 10.0f);
+    Creatures_G::bAllCreaturesHidden = true;
+    CreaturesMove_G::CostControls = false;
+    PlayerMove_G::TeleportCountdown = 0.5f;
+    CameraMove_G::OldVecteur = Vec3f(0.0f, 0.0f, -1.0f);
+    CameraMove_G::CurSpeedAltitudeC = 2.0f;
+    RtcScriptAgent_G::PlayingRtc = 2;
+    RtcScriptAgent_G::ScreenFxStrength = 0.7f;
+    RtcScriptAgent_G::IsRtcReallyStarted = true;
+    PLTF02_GROUP::animDefaultDuration = 4.0f;
+    AutoCompletion_G::PendingStart = 1;
+    AutoCompletion_G::PendingRestriction = 3;
+    FLAG_PauseDynamics = 1;
+    ResetGameProgramState();
+    EXPECT_EQ(PhysWorldTime, 0.0f);
+    EXPECT_EQ(SleepingGroupUpdateTime, 0.0f);
+    EXPECT_EQ(CurrentWorld, nullptr);
+    EXPECT_EQ(LogicAgent_G::consoleBoot, 1);
+    EXPECT_EQ(LogicAgent_G::mainMenuActivation, 0);
+    EXPECT_EQ(MissionManager_G::IsMissionLaunchedFrom(), LAUNCHER_STORY);
+    EXPECT_FALSE(Creatures_G::HasPointToAvoid);
+    EXPECT_EQ(Creatures_G::AvoidDistance, 0.0f);
+    EXPECT_FALSE(Creatures_G::bAllCreaturesHidden);
+    EXPECT_TRUE(CreaturesMove_G::CostControls);
+    EXPECT_EQ(PlayerMove_G::TeleportCountdown, 0.0f);
+    EXPECT_EQ(CameraMove_G::OldVecteur.x, 1.0f);
+    EXPECT_EQ(CameraMove_G::OldVecteur.z, 0.0f);
+    EXPECT_EQ(CameraMove_G::CurSpeedAltitudeC, 0.0f);
+    EXPECT_EQ(RtcScriptAgent_G::PlayingRtc, 0);
+    EXPECT_EQ(RtcScriptAgent_G::ScreenFxStrength, 0.0f);
+    EXPECT_FALSE(RtcScriptAgent_G::IsRtcReallyStarted);
+    EXPECT_EQ(PLTF02_GROUP::animDefaultDuration, -1.0f);
+    EXPECT_EQ(AutoCompletion_G::PendingStart, 0);
+    EXPECT_EQ(AutoCompletion_G::PendingRestriction, -1);
+    EXPECT_EQ(FLAG_PauseDynamics, 0);
+}
 }  // namespace
