@@ -164,16 +164,7 @@ TEST(AutoCompletionRun, TheDemoDiscsStoryIsPlayedByItselfThenTheMenuLevelComesBa
     ASSERT_TRUE(b.Trace.Ok()) << b.Trace.Error;
     EXPECT_EQ(Choices(a.Trace), Choices(b.Trace));
     EXPECT_EQ(Events(a.Trace), Events(b.Trace));
-    const auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        for (size_t at = 0, end; at < text.size(); at = end + 1) {
-            end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            out.push_back(text.substr(at, end - at));
-        }
-        return out;
-    };
-    const std::vector<std::string> hashesA = lines(a.Hashes), hashesB = lines(b.Hashes);
+    const std::vector<std::string> hashesA = progrun::Lines(a.Hashes), hashesB = progrun::Lines(b.Hashes);
     ASSERT_EQ(hashesA.size(), size_t(kStoryFrames));
     ASSERT_EQ(hashesB.size(), hashesA.size());
     for (size_t f = 0; f < hashesA.size(); ++f) {

@@ -102,50 +102,10 @@ TEST(ExtrasRun, TheHubsChampionshipLeadsToItsSetUpAndTheSetUpToTheGamesChoice) {
     EXPECT_EQ(progrun::Count(run.err, "Menu 0 closed"), 0u);
 }
 
-// The same run twice side by side with the pictures drawn, each with its own storage, log, trace
-// and hash of every shown frame (--frame-hashes); the status is the first failing one's.
-struct TwinRuns {
-    int Status = -1;
-    std::string Err;
-    std::string Log[2], Trace[2], Hashes[2];
-};
-
-TwinRuns RunTwice(const std::string& dir, const std::string& args) {
-    std::string command;
-    for (int run = 0; run < 2; ++run) {
-        const std::string own = dir + "/run" + std::to_string(run);
-        std::filesystem::create_directories(own);
-        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(200 * progrun::kRunTimeoutFactor) + " " +
-                   TB_BUILD_DIR + "/tambourelle --nand " + own + "/nand " + args + " --log " + own + "/log.txt --trace " +
-                   own + "/trace.txt --frame-hashes " + own + "/hashes.txt" +
-                   (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
-    }
-    const progrun::ProgramRun r = progrun::RunCommand(command);
-    TwinRuns out;
-    out.Status = r.status;
-    out.Err = r.err;
-    for (int run = 0; run < 2; ++run) {
-        const std::string own = dir + "/run" + std::to_string(run);
-        if (!progrun::ReadText(own + "/log.txt", out.Log[run])) out.Log[run].clear();
-        if (!progrun::ReadText(own + "/trace.txt", out.Trace[run])) out.Trace[run].clear();
-        if (!progrun::ReadText(own + "/hashes.txt", out.Hashes[run])) out.Hashes[run].clear();
-    }
-    return out;
-}
-
 // The two runs showed the same pictures: a hash line for each of the frames, frame for frame the
 // same, and pictures that change over the run (drawn, not black throughout).
-void ExpectTheSameFrames(const TwinRuns& r, unsigned frames) {
-    const auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        for (size_t at = 0, end; at < text.size(); at = end + 1) {
-            end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            out.push_back(text.substr(at, end - at));
-        }
-        return out;
-    };
-    const std::vector<std::string> a = lines(r.Hashes[0]), b = lines(r.Hashes[1]);
+void ExpectTheSameFrames(const progrun::TwinRuns& r, unsigned frames) {
+    const std::vector<std::string> a = progrun::Lines(r.Hashes[0]), b = progrun::Lines(r.Hashes[1]);
     ASSERT_EQ(a.size(), size_t(frames));
     ASSERT_EQ(b.size(), a.size());
     size_t differing = 0, firstDiffering = 0;
@@ -195,7 +155,7 @@ TEST(ExtrasRun, TheSecretsSellWithTheGivenMoneyAndACodeTypedOnTheKeyboardOwnsACh
     input += "DOWN\n20*.\nDOWN\n20*.\nDOWN\n20*.\nA\n60*.\nLEFT\n30*.\nA\n60*.\nB\n100*.\nB\n300*.\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     // Twice side by side: the second run shows the same frames.
-    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 3500 --disc " + disc.root.string() + " --input " +
+    const progrun::TwinRuns twins = progrun::RunTwice(dir.Path(), "--headless --frames 3500 --disc " + disc.root.string() + " --input " +
                                                     dir.Path() + "/input.txt");
     ASSERT_EQ(twins.Status, 0) << twins.Err;
     const progrun::ProgramRun run{twins.Status, twins.Log[0]};
@@ -249,7 +209,7 @@ TEST(ExtrasRun, ACookingStationPlayedFromTheSoloGridStartsTheKitchenForThatStati
     input += "300*.\n700*stick=1,1\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     // Twice side by side: the second run shows the same frames.
-    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 2500 --disc " + disc.root.string() + " --input " +
+    const progrun::TwinRuns twins = progrun::RunTwice(dir.Path(), "--headless --frames 2500 --disc " + disc.root.string() + " --input " +
                                                     dir.Path() + "/input.txt");
     ASSERT_EQ(twins.Status, 0) << twins.Err;
     const progrun::ProgramRun run{twins.Status, twins.Log[0]};
@@ -301,7 +261,7 @@ TEST(ExtrasRun, ATwoPlayerGameIsSetUpOnTwoChannelsAndStartsAfterTheNames) {
     input += ".|A\n30*.|.\n.|A\n30*.|.\n20*.|pt=-0.55,0.64\n.|A pt=-0.55,0.64\n60*.|pt=-0.55,0.64\n600*.|.\n";
     ASSERT_TRUE(progrun::WriteText(dir.Path() + "/input.txt", input));
     // Twice side by side: the second run shows the same frames.
-    const TwinRuns twins = RunTwice(dir.Path(), "--headless --frames 2800 --disc " + disc.root.string() + " --input " +
+    const progrun::TwinRuns twins = progrun::RunTwice(dir.Path(), "--headless --frames 2800 --disc " + disc.root.string() + " --input " +
                                                     dir.Path() + "/input.txt");
     ASSERT_EQ(twins.Status, 0) << twins.Err;
     const progrun::ProgramRun run{twins.Status, twins.Log[0]};

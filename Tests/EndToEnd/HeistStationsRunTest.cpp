@@ -883,49 +883,11 @@ TEST(HeistStationsRun, TheSecondHeistIsWonThroughTheBoardTheSemaphoreAndTheStand
 
 namespace {
 
-// The same process run twice side by side with the pictures drawn, each with its own storage, log,
-// trace and hash of every shown frame (--frame-hashes).
-struct HeistTwinRuns {
-    int Status = -1;
-    std::string Err, Trace[2], Hashes[2];
-};
-
-HeistTwinRuns HeistRunTwice(const std::string& dir, const std::string& args) {
-    std::string command;
-    for (int run = 0; run < 2; ++run) {
-        const std::string own = dir + "/run" + std::to_string(run);
-        std::filesystem::create_directories(own);
-        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(200 * progrun::kRunTimeoutFactor) + " " + TB_BUILD_DIR +
-                   "/tambourelle --nand " + own + "/nand " + args + " --trace " + own + "/trace.txt --frame-hashes " + own + "/hashes.txt" +
-                   (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
-    }
-    const progrun::ProgramRun r = progrun::RunCommand(command);
-    HeistTwinRuns out;
-    out.Status = r.status;
-    out.Err = r.err;
-    for (int run = 0; run < 2; ++run) {
-        const std::string own = dir + "/run" + std::to_string(run);
-        if (!progrun::ReadText(own + "/trace.txt", out.Trace[run])) out.Trace[run].clear();
-        if (!progrun::ReadText(own + "/hashes.txt", out.Hashes[run])) out.Hashes[run].clear();
-    }
-    return out;
-}
-
-std::vector<std::string> HeistLines(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-    }
-    return out;
-}
-
 // Both runs' traces the same, a hash line for each frame, frame for frame the same, and pictures
 // that change over the run (drawn), also from the given frame on (the station played).
-void ExpectHeistTwinFrames(const HeistTwinRuns& r, unsigned frames, size_t lateFrom) {
+void ExpectHeistTwinFrames(const progrun::TwinRuns& r, unsigned frames, size_t lateFrom) {
     EXPECT_EQ(r.Trace[0], r.Trace[1]);
-    const std::vector<std::string> a = HeistLines(r.Hashes[0]), b = HeistLines(r.Hashes[1]);
+    const std::vector<std::string> a = progrun::Lines(r.Hashes[0]), b = progrun::Lines(r.Hashes[1]);
     ASSERT_EQ(a.size(), size_t(frames));
     ASSERT_EQ(b.size(), a.size());
     size_t differing = 0, first = 0;
@@ -952,8 +914,8 @@ TEST(HeistStationsRun, TheSecondHeistsBoardPlayedTwiceShowsTheSameFrames) {
     const std::string input = dir.Path() + "/input.txt";
     ASSERT_TRUE(progrun::WriteText(input, script));
     constexpr unsigned frames = 1200;
-    const HeistTwinRuns r =
-        HeistRunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
+    const progrun::TwinRuns r =
+        progrun::RunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
     ASSERT_EQ(r.Status, 0) << r.Err;
     for (const std::string& trace : r.Trace) {
         EXPECT_NE(trace.find(" MISSION STARTED HEIST 2"), std::string::npos);
@@ -993,8 +955,8 @@ TEST(HeistStationsRun, TheSemaphoreAndTheStandsPlayedTwiceShowTheSameFrames) {
         const std::string input = dir.Path() + "/input.txt";
         ASSERT_TRUE(progrun::WriteText(input, play.Script));
         constexpr unsigned frames = 1100;
-        const HeistTwinRuns r =
-            HeistRunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
+        const progrun::TwinRuns r =
+            progrun::RunTwice(dir.Path(), "--headless --frames " + std::to_string(frames) + " --disc " + disc.root.string() + " --input " + input);
         ASSERT_EQ(r.Status, 0) << play.Name << ": " << r.Err;
         for (const std::string& trace : r.Trace) EXPECT_NE(trace.find(play.Started), std::string::npos) << play.Name;
         ExpectHeistTwinFrames(r, frames, 600);

@@ -419,28 +419,6 @@ std::string KitchenSteer(f32 x, f32 z) {
     return line;
 }
 
-// The mix as the program renders it, by the video frame it was rendered in (the run's step sets the
-// frame): each frame's left-channel samples, for the power of one tone over a frame's stretch.
-struct KitchenHeard {
-    std::atomic<uint32_t> Frame{0};
-    std::mutex Lock;
-    std::map<uint32_t, std::vector<int16_t>> ByFrame;
-};
-KitchenHeard* gKitchenHeard = nullptr;
-void KitchenListen(const int16_t* stereo, uint32_t frames, void*) {
-    KitchenHeard* h = gKitchenHeard;
-    if (!h) return;
-    std::lock_guard<std::mutex> guard(h->Lock);
-    std::vector<int16_t>& left = h->ByFrame[h->Frame.load()];
-    for (uint32_t i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
-}
-
-// The power of hz in the frame's samples (0 when none were rendered in it).
-double KitchenPower(KitchenHeard& h, uint32_t frame, double hz) {
-    std::lock_guard<std::mutex> guard(h.Lock);
-    const auto e = h.ByFrame.find(frame);
-    return e == h.ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
-}
 
 
 TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
@@ -459,12 +437,11 @@ TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
     for (int pass = 0; pass < 2; ++pass) {
         TimedWinPlay p;
         KitchenPlay box;
-        KitchenHeard heard;
+        capaudio::HeardByFrame heard;
         // The frames each tone plays in (the first pass listens).
         std::vector<uint32_t> playing[3];
         if (pass == 0) {
-            gKitchenHeard = &heard;
-            AXHostSetOutputHook(KitchenListen, nullptr);
+            AXHostSetOutputHook(capaudio::Listen, &heard);
         }
         std::string error;
         reactiverun::Run(disc.root, 3000, [&](uint32_t frame) -> std::string {
@@ -516,7 +493,6 @@ TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
             return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
         }, error);
         AXHostSetOutputHook(nullptr, nullptr);
-        gKitchenHeard = nullptr;
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_GT(p.Started, 300);
         ASSERT_GT(p.PotatoStarted, p.Started) << "the hero reached an open board";
@@ -543,12 +519,12 @@ TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
         for (int t = 0; t < 3; ++t) {
             s32 loud = 0, own = 0;
             for (uint32_t f : playing[t]) {
-                const double mine = KitchenPower(heard, f, kTones[t].Hz);
+                const double mine = heard.Power(f, kTones[t].Hz);
                 if (mine < 1e4) continue;
                 ++loud;
                 bool highest = true;
                 for (int o = 0; o < 3; ++o)
-                    if (o != t && KitchenPower(heard, f, kTones[o].Hz) >= mine) highest = false;
+                    if (o != t && heard.Power(f, kTones[o].Hz) >= mine) highest = false;
                 own += highest ? 1 : 0;
             }
             EXPECT_GE(playing[t].size(), 3u) << "sound " << kTones[t].Sound << " played";

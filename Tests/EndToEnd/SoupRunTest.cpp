@@ -402,26 +402,6 @@ void SoupSeeRats(RatPlay& r, uint32_t frame) {
     }
 }
 
-// The mix as the program renders it, by the video frame it was rendered in (the run's step sets the
-// frame): each frame's left-channel samples.
-struct SoupHeard {
-    std::atomic<uint32_t> Frame{0};
-    std::mutex Lock;
-    std::map<uint32_t, std::vector<int16_t>> ByFrame;
-};
-SoupHeard* gSoupHeard = nullptr;
-void SoupListen(const int16_t* stereo, uint32_t frames, void*) {
-    SoupHeard* h = gSoupHeard;
-    if (!h) return;
-    std::lock_guard<std::mutex> guard(h->Lock);
-    std::vector<int16_t>& left = h->ByFrame[h->Frame.load()];
-    for (uint32_t i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
-}
-double SoupPower(SoupHeard& h, uint32_t frame, double hz) {
-    std::lock_guard<std::mutex> guard(h.Lock);
-    const auto e = h.ByFrame.find(frame);
-    return e == h.ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
-}
 
 TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
     progrun::DiscCopy disc("soup_rats", SoupStartUp("KITCHENRAT.VSC"));
@@ -437,9 +417,8 @@ TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
     static const s32 kSounds[2] = {SOUP_SOUND_THROW2, SOUP_SOUND_WIN};
     static const double kHz[2] = {1320.0, 880.0};
     std::vector<uint32_t> playing[2];
-    SoupHeard heard;
-    gSoupHeard = &heard;
-    AXHostSetOutputHook(SoupListen, nullptr);
+    capaudio::HeardByFrame heard;
+    AXHostSetOutputHook(capaudio::Listen, &heard);
     reactiverun::Run(disc.root, 1800, [&](uint32_t frame) {
         heard.Frame = frame;
         if (auto* m = SoupRunning<Mission_CookingSoup>(MISSION_TYPE_COOKINGSOUP))
@@ -455,7 +434,6 @@ TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
         return line;
     }, error);
     AXHostSetOutputHook(nullptr, nullptr);
-    gSoupHeard = nullptr;
     gFrameTraceSink = nullptr;
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_GT(p.Started, 300) << "the hero walked into the station";
@@ -465,10 +443,10 @@ TEST(SoupRun, TheRatsThrowForThePlayerInTheRatKitchen) {
     for (int t = 0; t < 2; ++t) {
         s32 loud = 0, own = 0;
         for (uint32_t f : playing[t]) {
-            const double mine = SoupPower(heard, f, kHz[t]);
+            const double mine = heard.Power(f, kHz[t]);
             if (mine < 1e4) continue;
             ++loud;
-            own += SoupPower(heard, f, kHz[1 - t]) < mine ? 1 : 0;
+            own += heard.Power(f, kHz[1 - t]) < mine ? 1 : 0;
         }
         EXPECT_GE(playing[t].size(), 3u) << "sound " << kSounds[t] << " played";
         EXPECT_GE(loud, s32(playing[t].size()) / 2) << "sound " << kSounds[t] << " heard";

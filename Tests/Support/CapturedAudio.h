@@ -3,10 +3,13 @@
 // whole-program tests that hear a sound of a known pitch, such as a menu's interface sounds.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,5 +52,29 @@ inline double Power(const std::vector<int16_t>& x, double hz, size_t from, size_
 
 // The first sample of frame f (from 0) of a headless run (50 frames a second).
 inline size_t SampleOfFrame(unsigned f) { return size_t(f) * size_t(kRate / 50.0); }
+
+// The mix as an in-process run renders it, by the video frame it was rendered in (the run's step sets
+// Frame): each frame's left-channel samples, for the power of one tone over that frame's stretch.
+// Listen is the audio stand-in's output hook, with the HeardByFrame as its user data:
+// AXHostSetOutputHook(capaudio::Listen, &heard), and the hook cleared before heard goes.
+struct HeardByFrame {
+    std::atomic<uint32_t> Frame{0};
+    std::mutex Lock;
+    std::map<uint32_t, std::vector<int16_t>> ByFrame;
+    // The power of hz in the frame's samples (0 when none were rendered in it).
+    double Power(uint32_t frame, double hz) {
+        std::lock_guard<std::mutex> guard(Lock);
+        const auto e = ByFrame.find(frame);
+        return e == ByFrame.end() ? 0.0 : capaudio::Power(e->second, hz, 0, e->second.size());
+    }
+};
+
+inline void Listen(const int16_t* stereo, uint32_t frames, void* user) {
+    auto* h = static_cast<HeardByFrame*>(user);
+    if (!h) return;
+    std::lock_guard<std::mutex> guard(h->Lock);
+    std::vector<int16_t>& left = h->ByFrame[h->Frame.load()];
+    for (uint32_t i = 0; i < frames; ++i) left.push_back(stereo[2 * i]);
+}
 
 }  // namespace capaudio

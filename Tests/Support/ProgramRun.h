@@ -131,6 +131,49 @@ inline const char* const kDemoHeroStartUp =
     "LoadINPUT\nReadParameters 0\nAddCharacter P_KAVO\nAddLevel MENU02_WORLD MENU02 0 0\nAddLevel DEMO_WORLD DEMO 0 1\n"
     "SouRCe PLAYDEMO.VSC\n";
 
+// A text's lines, without their line ends (a last line without one counts).
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+    }
+    return out;
+}
+
+// The same program run twice side by side with the pictures drawn, each with its own storage (under
+// dir/run0 and dir/run1), log, trace and hash of every shown frame (--frame-hashes); the status is the
+// first failing one's. For the runs that show the same frames twice, a second run on busy cores.
+struct TwinRuns {
+    int Status = -1;
+    std::string Err;
+    std::string Log[2], Trace[2], Hashes[2];
+};
+
+inline TwinRuns RunTwice(const std::string& dir, const std::string& args, unsigned timeoutSeconds = 200) {
+    std::string command;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        std::filesystem::create_directories(own);
+        command += std::string(run ? "" : "( ") + "timeout " + std::to_string(timeoutSeconds * kRunTimeoutFactor) + " " +
+                   TB_BUILD_DIR + "/tambourelle --nand " + own + "/nand " + args + " --log " + own + "/log.txt --trace " +
+                   own + "/trace.txt --frame-hashes " + own + "/hashes.txt" +
+                   (run ? " ; s=$? ; wait $p || exit 1 ; exit $s )" : " & p=$! ; ");
+    }
+    const ProgramRun r = RunCommand(command);
+    TwinRuns out;
+    out.Status = r.status;
+    out.Err = r.err;
+    for (int run = 0; run < 2; ++run) {
+        const std::string own = dir + "/run" + std::to_string(run);
+        if (!ReadText(own + "/log.txt", out.Log[run])) out.Log[run].clear();
+        if (!ReadText(own + "/trace.txt", out.Trace[run])) out.Trace[run].clear();
+        if (!ReadText(own + "/hashes.txt", out.Hashes[run])) out.Hashes[run].clear();
+    }
+    return out;
+}
+
 // A copy of the demo disc with its own start-up script (and packed files written into it),
 // removed at the end.
 class DiscCopy {
