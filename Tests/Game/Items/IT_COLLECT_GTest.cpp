@@ -296,3 +296,34 @@ TEST_F(CollectTest, TheMagnetSweepFollowsTheListAsCollectablesComeGoAndMove) {
     EXPECT_FALSE(flies(none));
     land();
 }
+
+TEST_F(CollectTest, TheMagnetSweepSeesACollectableItsParentMovedSinceItsLastStep) {
+    CameraAt(Vec3f(0, 1, 0));
+    Player_G* hero = MainPlayer(Vec3f(0, 0, 0));
+    ASSERT_NE(hero, nullptr);
+    PlayerMove_G* sweep = dynamic_cast<PlayerMove_G*>(hero->GetCreatureMove());
+    ASSERT_NE(sweep, nullptr);
+    Build({{"SWEEP_GROUP", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 0, 0)}});
+    Node_Z* group = Named("SWEEP_GROUP");
+    IT_COLLECT_G* c = Collectable("SWEEP_UNDER", Vec3f(2, 0, 0), "FARCOLLECT 1", nullptr, "IT_COLLECT_G", "SWEEP_GROUP");
+    ASSERT_NE(c, nullptr);
+    // Stepped near the camera, out of reach: its mover keeps its place, and the sweep leaves it.
+    StepMove(c, 0.02f);
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(MoveOf(c)->GetTargetPlayer(), nullptr);
+    // The group brings it within reach after its step: the kept place is no longer its own, the
+    // sweep reads the node and draws it.
+    group->SetTranslation(Vec3f(-1.5f, 0, 0));
+    group->Changed();
+    group->Update();
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(MoveOf(c)->GetTargetPlayer(), hero);
+    MoveOf(c)->SetTargetPlayer(nullptr);
+    // And taken out of reach again before the next sweep: left alone.
+    group->SetTranslation(Vec3f(0, 0, 0));
+    group->Changed();
+    group->Update();
+    StepMove(c, 0.02f);
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(MoveOf(c)->GetTargetPlayer(), nullptr);
+}
