@@ -259,8 +259,8 @@ void Node_Z::TurnAndScaleInPlace(const Quat& q, f32 s) {
     Node_Z* parent = Parent;
     Rotation = parent && !IsNoTurn(parent->RotInWorld) ? -parent->RotInWorld * q : q;
     Scale = parent ? s * parent->InvWorldScale : s;
-    // Update's moved branch for a node without sons.
-    TakeWorldMatrix();
+    // Update's moved branch for a node without sons (TakeWorldMatrix with the pool known).
+    WorldMatrix = gGlobals.MatrixBuffer->GetMatrix(MatrixId);
     if (parent) UpdateTM(parent);
     else UpdateRootTM();
     Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;

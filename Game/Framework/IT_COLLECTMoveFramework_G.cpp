@@ -45,9 +45,9 @@ const CollectCamera& CollectCameraNow() {
     return c;
 }
 
-// Side by side, one place a mover: the world position its node had at the end of its last step
-// and whether that is still the node's (Kept), whether that step found it far and idle (Idle),
-// and the byte the move pass reads (Skip). The node watches the Kept byte: once its world
+// Side by side, one place a mover: the world position its node had when its last step found it
+// far and idle (Idle) and whether that is still the node's (Kept), and the byte the move pass
+// reads (Skip). The node watches the Kept byte: once its world
 // transform is recomputed (it was moved, by the mover's own work, its parent or a script) or it
 // goes, the byte drops to 0, so a kept position is the node's own for as long as the byte holds
 // (a node keeps one watch: a second mover on the same node keeps nothing and is always read
@@ -62,11 +62,18 @@ constexpr s32 CollectSkipBlock = 16;
 constexpr s32 CollectSkipCapacity = 4096;
 static_assert(CollectSkipCapacity % CollectSkipBlock == 0);
 struct CollectSkipPlaces {
+    // (Each array a few lines farther from a 4 KiB boundary than the one before: the fill's reads
+    // and writes of one place do not fall on the same cache set.)
     alignas(64) u8 Kept[CollectSkipCapacity] = {};
+    u8 Gap0[64] = {};
     alignas(64) u8 Idle[CollectSkipCapacity] = {};
+    u8 Gap1[128] = {};
     alignas(64) u8 Skip[CollectSkipCapacity] = {};
+    u8 Gap2[192] = {};
     alignas(64) f32 X[CollectSkipCapacity] = {};
+    u8 Gap3[256] = {};
     alignas(64) f32 Y[CollectSkipCapacity] = {};
+    u8 Gap4[320] = {};
     alignas(64) f32 Z[CollectSkipCapacity] = {};
     s32 Free[CollectSkipCapacity] = {};
     s32 Used = 0;   // places ever handed out
@@ -76,7 +83,7 @@ struct CollectSkipPlaces {
 CollectSkipPlaces s_CollectPlaces;
 
 // The object of a handle, or null (the handle's own lookup, inline for the frame's step).
-template <class T> T* Resolved(const BaseObject_ZHdl& h) {
+template <class T> [[gnu::always_inline]] inline T* Resolved(const BaseObject_ZHdl& h) {
     const HandleManager_Z* table = gGlobals.ClassMgr;
     return table ? static_cast<T*>(table->GetPtr(h)) : nullptr;
 }
@@ -302,7 +309,6 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
     Node_Z* n = Resolved<Node_Z>(Node);
     if (!n) return;
     Step(n, dt);
-    KeepPosition(n);
 }
 
 void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
@@ -327,7 +333,11 @@ void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
     if (DropTimer < 0.0f) {
         const CollectCamera& cam = CollectCameraNow();
         if (cam.Has) {
-            const Vec3f e = cam.Pos - n->GetWorldTranslation();
+            // The kept position, while kept, is the node's world position itself (read side by
+            // side with the fill's instead of from the node's matrix).
+            const CollectSkipPlaces& p = s_CollectPlaces;
+            const Vec3f at = Slot >= 0 && p.Kept[Slot] ? Vec3f(p.X[Slot], p.Y[Slot], p.Z[Slot]) : n->GetWorldTranslation();
+            const Vec3f e = cam.Pos - at;
             if (e * e > COLLECT_FAR_SQR_DIST) {
                 IT_COLLECT_G* c = GetCollect();
                 if (FadeInTime < COLLECT_FADE_TIME) {
@@ -337,13 +347,17 @@ void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
                 // Nothing left to run until it comes near or is given work: the move pass may
                 // pass it over.
                 if (Slot >= 0 && !Target && c && (FadeInTime >= COLLECT_FADE_TIME || !c->Animate) &&
-                    !HasFlag(~CollectQuietFlags))
+                    !HasFlag(~CollectQuietFlags)) {
                     s_CollectPlaces.Idle[Slot] = 1;
+                    KeepPosition(n);
+                }
                 return;
             }
         }
     }
-    IT_COLLECT_G* c = GetCollect();
+    // (GetCollect, inline.)
+    Agent_Z* a = Resolved<Agent_Z>(Agent);
+    IT_COLLECT_G* c = a && a->HasFlag(KIND_COLLECTABLE) ? static_cast<IT_COLLECT_G*>(a) : nullptr;
     if (!c) return;
     FarFromCamera = false;
     if (Refusal) {

@@ -71,9 +71,9 @@ public:
         return &SkipTable();
     }
     static MoveSkipTable_Z& SkipTable();
-    // The world positions the movers' nodes had at the end of their last steps, by place (the
-    // mover's slot): X, Y, Z[slot] is the node's world position while Kept[slot] is set. Count
-    // places. Changes moves whenever a mover is made or goes or is given another node: a table
+    // The world positions the movers' nodes had when their last steps found them far and idle,
+    // by place (the mover's slot): X, Y, Z[slot] is the node's world position while Kept[slot]
+    // is set (the node drops it when it moves). Count places. Changes moves whenever a mover is made or goes or is given another node: a table
     // of places built for some movers holds while it stays.
     struct KeptPositions {
         const u8* Kept;
@@ -118,7 +118,7 @@ private:
     void AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt);
     // The frame's step on its node.
     void Step(Node_Z* n, f32 dt);
-    // Notes the node's world position for the move pass's fill and the magnet sweep, watched by
+    // Keeps the node's world position for the move pass's fill and the magnet sweep, watched by
     // the node (nothing kept when the node already has another watch).
     void KeepPosition(Node_Z* n);
     s32 Slot = -1;
