@@ -39,19 +39,19 @@ Quat FromRotation(const float* rows, int stride) {
 
 // Rotation rows of q into a row-major matrix whose rows are `stride` floats apart.
 void ToRotation(const Quat& q, float* rows, int stride) {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const Quat::Rows r = q.GetRows();
     float* r0 = rows;
     float* r1 = rows + stride;
     float* r2 = rows + 2 * stride;
-    r0[0] = 1.0f - 2.0f * (y * y + z * z);
-    r0[1] = 2.0f * (x * y + w * z);
-    r0[2] = 2.0f * (x * z - w * y);
-    r1[0] = 2.0f * (x * y - w * z);
-    r1[1] = 1.0f - 2.0f * (x * x + z * z);
-    r1[2] = 2.0f * (y * z + w * x);
-    r2[0] = 2.0f * (x * z + w * y);
-    r2[1] = 2.0f * (y * z - w * x);
-    r2[2] = 1.0f - 2.0f * (x * x + y * y);
+    r0[0] = r.m00;
+    r0[1] = r.m01;
+    r0[2] = r.m02;
+    r1[0] = r.m10;
+    r1[1] = r.m11;
+    r1[2] = r.m12;
+    r2[0] = r.m20;
+    r2[1] = r.m21;
+    r2[2] = r.m22;
 }
 }  // namespace
 

@@ -48,6 +48,24 @@ struct Quat {
     // the Mat3x3 form leaves the fourth floats alone.
     void GetMatrix(Mat4x4& m) const;
     void GetMatrix(Mat3x3& m) const;
+    // The nine entries of the rotation matrix, row by row (what GetMatrix writes), for a caller
+    // that goes on computing with them (no round trip through memory).
+    struct Rows {
+        float m00, m01, m02, m10, m11, m12, m20, m21, m22;
+    };
+    Rows GetRows() const {
+        Rows r;
+        r.m00 = 1.0f - 2.0f * (y * y + z * z);
+        r.m01 = 2.0f * (x * y + w * z);
+        r.m02 = 2.0f * (x * z - w * y);
+        r.m10 = 2.0f * (x * y - w * z);
+        r.m11 = 1.0f - 2.0f * (x * x + z * z);
+        r.m12 = 2.0f * (y * z + w * x);
+        r.m20 = 2.0f * (x * z + w * y);
+        r.m21 = 2.0f * (y * z - w * x);
+        r.m22 = 1.0f - 2.0f * (x * x + y * y);
+        return r;
+    }
 
     // this (x) b: b first, then this.
     Quat operator*(const Quat& b) const {

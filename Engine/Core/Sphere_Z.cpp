@@ -34,7 +34,3 @@ void Sphere_Z::Add(const Vec3f& p) {
     Radius = Max(Radius, 0.0f);
 }
 
-Sphere_Z operator*(const Mat4x4& m, const Sphere_Z& s) {
-    const Vec4f r0 = m.GetRow(0);
-    return Sphere_Z(m * s.Center, s.Radius * Sqrt(r0.x * r0.x + r0.y * r0.y + r0.z * r0.z));
-}

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Mat4x4.h"
 #include "Engine/Core/Segment_Z.h"
+#include "Engine/Includes/Scalar_Z.h"
 #include "Engine/Includes/Types_Z.h"
 #include "Engine/Includes/Vec3f.h"
 
@@ -25,4 +26,8 @@ struct Sphere_Z {
 };
 
 // Centre transformed as a point; radius scaled by the length of m's row 0 (a uniform scale).
-Sphere_Z operator*(const Mat4x4& m, const Sphere_Z& s);
+// (Inline: every node's update takes its object's sphere through it.)
+inline Sphere_Z operator*(const Mat4x4& m, const Sphere_Z& s) {
+    const float x = m.m[0][0], y = m.m[0][1], z = m.m[0][2];
+    return Sphere_Z(m * s.Center, s.Radius * Sqrt(x * x + y * y + z * z));
+}

@@ -52,7 +52,12 @@ public:
     }
     // The id's entry for that frame index, taken on first use.
     Mat4x4* GetMatrix(u16 id, s16 frame);
-    Mat4x4* GetMatrix(u16 id) { return GetMatrix(id, static_cast<s16>(CurrentBuffer)); }
+    // (The common case, an id whose entry is taken, is inline: every node's update asks it.)
+    Mat4x4* GetMatrix(u16 id) {
+        if (id < m_Ids.GetSize() && m_Entries.GetSize() != 0)
+            if (const u16 slot = m_Ids[id].Entry[CurrentBuffer & 1]) return &m_Entries[slot];
+        return GetMatrix(id, static_cast<s16>(CurrentBuffer));
+    }
     // The id's entry for the current frame index, taken on first use; null for id 0, an id the
     // pool never gave, or a pool without its block.
     Mat4x4* GetValidMatrix(u16 id);

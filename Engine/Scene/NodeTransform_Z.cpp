@@ -19,16 +19,24 @@ Mat4x4 s_NoPoolMatrix = [] {
     return m;
 }();
 
-// Local matrix: rotation times uniform scale, then translation.
-void LocalMatrix(const Quat& q, f32 s, const Vec3f& t, Mat4x4& m) {
-    q.GetMatrix(m);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m.m[r][c] *= s;
-    m.m[3][0] = t.x;
-    m.m[3][1] = t.y;
-    m.m[3][2] = t.z;
-    m.m[3][3] = 1.0f;
+// The rotation rows r into a Mat3x3 (its fourth floats left alone, as Quat::GetMatrix does).
+void StoreRotation(const Quat::Rows& r, Mat3x3& m) {
+    m.m[0][0] = r.m00;
+    m.m[0][1] = r.m01;
+    m.m[0][2] = r.m02;
+    m.m[1][0] = r.m10;
+    m.m[1][1] = r.m11;
+    m.m[1][2] = r.m12;
+    m.m[2][0] = r.m20;
+    m.m[2][1] = r.m21;
+    m.m[2][2] = r.m22;
 }
+
+// Whether two rotations are the same (component by component; a zero's sign aside): their
+// matrices are then the same too.
+bool SameRotation(const Quat& a, const Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+// The rotation that turns nothing (a product with it, or with its conjugate, gives the other factor).
+bool IsNoTurn(const Quat& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
 }  // namespace
 
 void Node_Z::TakeWorldMatrix() {
@@ -42,24 +50,58 @@ void Node_Z::TakeWorldMatrix() {
     WorldMatrix = pool->GetMatrix(MatrixId);
 }
 
+// The world matrix is the local one (rotation times the uniform scale, then the translation), or
+// for a son the local one followed by the parent's world matrix (ConcatMat4x4(parent, local)).
+// Both are computed here from the rotation's entries in registers, with the same operations in
+// the same order as building the local matrix in memory and multiplying, so the matrix is the
+// same to the bit; the rotation in the world reuses the entries when it is the local rotation
+// itself (a root, or a son of a node not turned in the world), one conversion instead of two.
 void Node_Z::UpdateRootTM() {
-    ++TransformCount;
-    LocalMatrix(Rotation, Scale, Translation, *WorldMatrix);
+    using MatDetail::Row4;
+    TransformChanged();
+    const Quat::Rows r = Rotation.GetRows();
+    const f32 s = Scale;
+    Mat4x4& w = *WorldMatrix;
+    MatDetail::Store(w.m[0], Row4{r.m00 * s, r.m01 * s, r.m02 * s, 0.0f});
+    MatDetail::Store(w.m[1], Row4{r.m10 * s, r.m11 * s, r.m12 * s, 0.0f});
+    MatDetail::Store(w.m[2], Row4{r.m20 * s, r.m21 * s, r.m22 * s, 0.0f});
+    MatDetail::Store(w.m[3], Row4{Translation.x, Translation.y, Translation.z, 1.0f});
     RotInWorld = Rotation;
-    RotInWorld.GetMatrix(MatRotInWorld);
+    StoreRotation(r, MatRotInWorld);
     Flags |= NODE_INVROT_STALE;
     WorldScale = Scale;
     InvWorldScale = 1.0f / Scale;
 }
 
 void Node_Z::UpdateTM(Node_Z* parent) {
-    ++TransformCount;
-    Mat4x4 m;
-    LocalMatrix(Rotation, Scale, Translation, m);
+    using MatDetail::Load;
+    using MatDetail::Row4;
+    TransformChanged();
+    const Quat::Rows r = Rotation.GetRows();
+    const f32 s = Scale;
     // This node's transform first, then the parent's.
-    ConcatMat4x4(*parent->WorldMatrix, m, *WorldMatrix);
-    RotInWorld = parent->RotInWorld * Rotation;
-    RotInWorld.GetMatrix(MatRotInWorld);
+    const Mat4x4& pw = *parent->WorldMatrix;
+    const Row4 a0 = Load(pw.m[0]), a1 = Load(pw.m[1]), a2 = Load(pw.m[2]), a3 = Load(pw.m[3]);
+    const Row4 p0 = (r.m00 * s) * a0 + (r.m01 * s) * a1 + (r.m02 * s) * a2;
+    const Row4 p1 = (r.m10 * s) * a0 + (r.m11 * s) * a1 + (r.m12 * s) * a2;
+    const Row4 p2 = (r.m20 * s) * a0 + (r.m21 * s) * a1 + (r.m22 * s) * a2;
+    Row4 p3 = Translation.x * a0 + Translation.y * a1 + Translation.z * a2;
+    p3 += a3;
+    Mat4x4& w = *WorldMatrix;
+    MatDetail::Store(w.m[0], p0);
+    MatDetail::Store(w.m[1], p1);
+    MatDetail::Store(w.m[2], p2);
+    MatDetail::Store(w.m[3], p3);
+    const Quat& pr = parent->RotInWorld;
+    if (IsNoTurn(pr)) {
+        // The product with no turn is the rotation itself.
+        RotInWorld = Rotation;
+        StoreRotation(r, MatRotInWorld);
+    } else {
+        RotInWorld = pr * Rotation;
+        if (SameRotation(RotInWorld, Rotation)) StoreRotation(r, MatRotInWorld);
+        else RotInWorld.GetMatrix(MatRotInWorld);
+    }
     Flags |= NODE_INVROT_STALE;
     WorldScale = Scale * parent->WorldScale;
     InvWorldScale = 1.0f / WorldScale;
@@ -207,6 +249,28 @@ void Node_Z::Update(World_Z* world, Node_Z* parent) {
     }
 }
 
+void Node_Z::TurnAndScaleInPlace(const Quat& q, f32 s) {
+    if (HeadSon || (Flags & NODE_UPDATE_MARKS) || !gGlobals.MatrixBuffer) {
+        SetFromWorldTransRotScale(WorldMatrix->GetMatrixTrans(), q, s);
+        Update();
+        return;
+    }
+    // SetFromWorldTransRotScale with the world position the node has: the translation stays.
+    Node_Z* parent = Parent;
+    Rotation = parent && !IsNoTurn(parent->RotInWorld) ? -parent->RotInWorld * q : q;
+    Scale = parent ? s * parent->InvWorldScale : s;
+    // Update's moved branch for a node without sons (TakeWorldMatrix with the pool known).
+    WorldMatrix = gGlobals.MatrixBuffer->GetMatrix(MatrixId);
+    if (parent) UpdateTM(parent);
+    else UpdateRootTM();
+    Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
+    if (Object) {
+        Object->UpdateObject(this, ObjectDatas);
+        World_Z* world = WorldId != -1 && gGlobals.WorldMgr ? gGlobals.WorldMgr->GetWorldPtr(WorldId) : nullptr;
+        if (world) EnterGrids(world, Object);
+    }
+}
+
 void Node_Z::InitNode(bool withBrothers) {
     for (Node_Z* n = this; n; n = withBrothers ? n->NextBrother : nullptr) {
         n->TakeWorldMatrix();
@@ -305,7 +369,7 @@ void Node_Z::GetLocal(const Capsule_Z& world, Capsule_Z& local) {
 void Node_Z::SetWorldMatrixFrom(const Mat4x4& m) {
     TakeWorldMatrix();
     *WorldMatrix = m;
-    ++TransformCount;
+    TransformChanged();
     Flags |= NODE_INVERSE_STALE;
     RotInWorld = Quat(m);
     RotInWorld.GetMatrix(MatRotInWorld);

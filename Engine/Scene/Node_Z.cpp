@@ -53,6 +53,7 @@ Node_Z::Node_Z() {
 }
 
 Node_Z::~Node_Z() {
+    if (MovedWatch) *MovedWatch = 0;
     if (gGlobals.MatrixBuffer) gGlobals.MatrixBuffer->RemoveMatrix(MatrixId);
 }
 

@@ -241,6 +241,13 @@ public:
     void SetFromWorldTransRot(const Vec3f& p, const Quat& q);
     void SetFromWorldTransScale(const Vec3f& p, f32 s);
     void SetFromWorldTransRotScale(const Vec3f& p, const Quat& q, const f32& s);
+    // The world rotation and scale become q and s about the node's own origin (its world position
+    // stays), and the node is brought up to date at once: the same local and world transforms,
+    // object update and grid entries as SetFromWorldTransRotScale(its world position, q, s)
+    // followed by Update(), without marking its ancestors for the next walk (nothing is left
+    // for it to do). A node with sons or with a mark already set takes that full path. For an
+    // object that turns in place every frame (a spinning pick-up).
+    void TurnAndScaleInPlace(const Quat& q, f32 s);
     // Updates the node's branch in its own world.
     void Update();
     void Update(World_Z* world, Node_Z* parent);
@@ -265,6 +272,21 @@ public:
     // Counts the node's world transform recomputations and writes: whatever was built from the
     // world matrix with an older count is stale.
     u32 GetTransformCount() const { return TransformCount; }
+    // A byte the node sets to 0 the next time its world transform is recomputed or written, or the
+    // node goes; the watch is then dropped. For a class that keeps a copy of the node's world
+    // position side by side with others' for as long as the node does not move: the byte must live
+    // as long as the program (fixed storage). A node keeps one watch: false (nothing watched) when
+    // it watches another byte already.
+    bool WatchMoves(u8* byte) {
+        if (MovedWatch && MovedWatch != byte) return false;
+        MovedWatch = byte;
+        return true;
+    }
+    // Drops the watch of that byte (another byte's watch stays).
+    void UnwatchMoves(const u8* byte) {
+        if (MovedWatch == byte) MovedWatch = nullptr;
+    }
+    const u8* GetMovesWatch() const { return MovedWatch; }
 
 private:
     Mat4x4& PoolMatrix();
@@ -272,6 +294,14 @@ private:
     void EnterGrids(World_Z* world, Object_Z* object);
     void LeaveGrids(World_Z* world);
     void SetFromWorldTransPart(const Vec3f& p);
+    // The world transform changes: the count moves and the watch, if any, is told.
+    void TransformChanged() {
+        ++TransformCount;
+        if (MovedWatch) {
+            *MovedWatch = 0;
+            MovedWatch = nullptr;
+        }
+    }
     void MarkOwn();
     // The update's list of marked sons (see UpdateSons in NodeTransform_Z.cpp).
     void Marked();
@@ -344,6 +374,7 @@ private:
     bool LinksPending = false;
     Bitmap_ZHdl LightMap;
     u32 TransformCount = 0;
+    u8* MovedWatch = nullptr;
     // Counts the marks set through Changed and EnableFlag: a walk that sees it move knows that
     // an update marked a node meanwhile, and goes on brother by brother.
     static u32 MarkCount;

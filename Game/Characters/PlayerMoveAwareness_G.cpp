@@ -16,6 +16,7 @@
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/StateTools_G.h"
 #include "Game/Items/IT_COLLECT_G.h"
+#include "Game/Items/IT_COLLECTMove_G.h"
 #include "Game/Items/ObjectAgent_G.h"
 #include "Game/Missions/FXVolumeAgent_G.h"
 #include "Game/Missions/ImpactVolumeAgent_G.h"
@@ -164,11 +165,36 @@ void PlayerMove_G::UpdateCollectNear() {
     // only a collectable within its distance, or one the table does not know, is read itself.
     u32 known = 0;
     const CollectNearEntry_G* side = IT_COLLECT_G::NearTable(known);
+    // The positions the movers keep (their nodes' own while kept) stand for the matrices.
+    const IT_COLLECTMove_G::KeptPositions kept = IT_COLLECTMove_G::GetKeptPositions();
+    const Mat4x4* const* worlds = IT_COLLECT_G::NearWorlds();
+    const f32 px = p.x, py = p.y, pz = p.z;
     for (u32 i = 0; i < list.GetSize(); ++i) {
-        if (i < known && side[i].World) {
-            const CollectNearEntry_G& e = side[i];
-            if (e.MagnetSqr < 0.0f || !((e.World->GetMatrixTrans() - p).GetNorm2() < e.MagnetSqr)) continue;
+        // The entries the table rules out are passed over in a loop of their own (it calls nothing,
+        // so the list cannot change meanwhile); it stops at one the table lets through or does not
+        // know, which is then read itself.
+        const u32 size = list.GetSize();
+        const u32 end = known < size ? known : size;
+        for (; i < end; ++i) {
+            const CollectNearEntry_G e = side[i];
+            if (e.Slot == -2) break;
+            if (e.MagnetSqr < 0.0f) continue;
+            const s32 s = e.Slot;
+            f32 x, y, z;
+            if (s >= 0 && s < kept.Count && kept.Kept[s]) {
+                x = kept.X[s];
+                y = kept.Y[s];
+                z = kept.Z[s];
+            } else {
+                const Mat4x4& w = *worlds[i];
+                x = w.m[3][0];
+                y = w.m[3][1];
+                z = w.m[3][2];
+            }
+            const f32 dx = x - px, dy = y - py, dz = z - pz;
+            if (dx * dx + dy * dy + dz * dz < e.MagnetSqr) break;
         }
+        if (i >= size) break;
         IT_COLLECT_G* c = list[i];
         // The cheap tests first: the far and taking tests have no effect of their own.
         if (!c || c->MagnetDist < 0.0f) continue;

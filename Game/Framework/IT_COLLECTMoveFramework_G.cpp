@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/Core/Trigo_Z.h"
 #include "Engine/Render/Renderer_Z.h"
@@ -44,21 +45,48 @@ const CollectCamera& CollectCameraNow() {
     return c;
 }
 
-// Side by side, one place a mover: whether its last step found it far and idle, its node's world
-// matrix (read there by the once-a-frame fill) and the byte the move pass reads. Fixed storage
-// (it outlives every heap of the program); a mover beyond it has no place and is always stepped.
-// Places are reused; a free place is never idle.
+// Side by side, one place a mover: the world position its node had when its last step found it
+// far and idle (Idle) and whether that is still the node's (Kept), and the byte the move pass
+// reads (Skip). The node watches the Kept byte: once its world
+// transform is recomputed (it was moved, by the mover's own work, its parent or a script) or it
+// goes, the byte drops to 0, so a kept position is the node's own for as long as the byte holds
+// (a node keeps one watch: a second mover on the same node keeps nothing and is always read
+// live). The move pass passes over a mover that is idle with its position kept and farther than
+// 3 from the camera; the magnet sweep reads the kept positions instead of the nodes. Fixed
+// storage (it outlives every heap of the program, so a node may clear a byte of a mover gone
+// before it: that only costs the place's next mover one live read); a mover beyond it has no
+// place and is always stepped and read live. Places are reused; a free place is never idle nor
+// kept. The fill reads the positions in blocks of a fixed size (the arrays are a whole number
+// of blocks), which the compiler turns into a few wide operations a block.
+constexpr s32 CollectSkipBlock = 16;
 constexpr s32 CollectSkipCapacity = 4096;
+static_assert(CollectSkipCapacity % CollectSkipBlock == 0);
 struct CollectSkipPlaces {
-    u8 Idle[CollectSkipCapacity] = {};
-    u8 Skip[CollectSkipCapacity] = {};
-    const Mat4x4* World[CollectSkipCapacity] = {};
+    // (Each array a few lines farther from a 4 KiB boundary than the one before: the fill's reads
+    // and writes of one place do not fall on the same cache set.)
+    alignas(64) u8 Kept[CollectSkipCapacity] = {};
+    u8 Gap0[64] = {};
+    alignas(64) u8 Idle[CollectSkipCapacity] = {};
+    u8 Gap1[128] = {};
+    alignas(64) u8 Skip[CollectSkipCapacity] = {};
+    u8 Gap2[192] = {};
+    alignas(64) f32 X[CollectSkipCapacity] = {};
+    u8 Gap3[256] = {};
+    alignas(64) f32 Y[CollectSkipCapacity] = {};
+    u8 Gap4[320] = {};
+    alignas(64) f32 Z[CollectSkipCapacity] = {};
     s32 Free[CollectSkipCapacity] = {};
     s32 Used = 0;   // places ever handed out
     s32 FreeCount = 0;
-    const Mat4x4Buffer_Z* Pool = nullptr;
+    u32 Changes = 0;  // movers made, gone or given another node
 };
 CollectSkipPlaces s_CollectPlaces;
+
+// The object of a handle, or null (the handle's own lookup, inline for the frame's step).
+template <class T> [[gnu::always_inline]] inline T* Resolved(const BaseObject_ZHdl& h) {
+    const HandleManager_Z* table = gGlobals.ClassMgr;
+    return table ? static_cast<T*>(table->GetPtr(h)) : nullptr;
+}
 
 // The mover flags under which its step does nothing beyond its own work: any other flag (a
 // goto, ground collision, shadow, zone, waiting for room, a frame's result) keeps it stepped.
@@ -79,9 +107,10 @@ IT_COLLECTMove_G::IT_COLLECTMove_G() {
         Slot = p.Used++;
     else
         return;
+    p.Kept[Slot] = 0;
     p.Idle[Slot] = 0;
     p.Skip[Slot] = 0;
-    p.World[Slot] = nullptr;
+    ++p.Changes;
     SkipTable();
 }
 
@@ -89,7 +118,10 @@ IT_COLLECTMove_G::~IT_COLLECTMove_G() {
     if (Slot < 0) return;
     Wake();
     CollectSkipPlaces& p = s_CollectPlaces;
-    p.World[Slot] = nullptr;
+    // The node, if it is still there, stops watching the place (a later mover on it may keep).
+    if (Node_Z* n = Resolved<Node_Z>(Node)) n->UnwatchMoves(&p.Kept[Slot]);
+    p.Kept[Slot] = 0;
+    ++p.Changes;
     if (p.FreeCount < CollectSkipCapacity) p.Free[p.FreeCount++] = Slot;
     Slot = -1;
 }
@@ -100,30 +132,53 @@ void IT_COLLECTMove_G::Wake() {
     s_CollectPlaces.Skip[Slot] = 0;
 }
 
+IT_COLLECTMove_G::KeptPositions IT_COLLECTMove_G::GetKeptPositions() {
+    const CollectSkipPlaces& p = s_CollectPlaces;
+    return KeptPositions{p.Kept, p.X, p.Y, p.Z, p.Used, p.Changes};
+}
+
+void IT_COLLECTMove_G::SetNodeObject(const Node_ZHdl& node, s32 index) {
+    Wake();
+    if (Slot >= 0) {
+        if (Node_Z* old = Resolved<Node_Z>(Node)) old->UnwatchMoves(&s_CollectPlaces.Kept[Slot]);
+        s_CollectPlaces.Kept[Slot] = 0;
+    }
+    ++s_CollectPlaces.Changes;
+    ObjectMove_Z::SetNodeObject(node, index);
+}
+
+void IT_COLLECTMove_G::KeepPosition(Node_Z* n) {
+    if (Slot < 0) return;
+    CollectSkipPlaces& p = s_CollectPlaces;
+    if (!gGlobals.MatrixBuffer || !n->GetWorldMatrixPtr() || !n->WatchMoves(&p.Kept[Slot])) {
+        p.Kept[Slot] = 0;
+        return;
+    }
+    const Vec3f at = n->GetWorldTranslation();
+    p.X[Slot] = at.x;
+    p.Y[Slot] = at.y;
+    p.Z[Slot] = at.z;
+    p.Kept[Slot] = 1;
+}
+
 void IT_COLLECTMove_G::PrepareSkips() {
     CollectSkipPlaces& p = s_CollectPlaces;
     const s32 n = p.Used;
-    // A new matrix pool (never after start-up) makes every kept matrix stale.
-    if (p.Pool != gGlobals.MatrixBuffer) {
-        p.Pool = gGlobals.MatrixBuffer;
-        for (s32 i = 0; i < n; ++i) p.Idle[i] = 0;
-    }
     const CollectCamera& cam = CollectCameraNow();
     if (!cam.Has) {
         for (s32 i = 0; i < n; ++i) p.Skip[i] = 0;
         return;
     }
-    const Vec3f c = cam.Pos;
-    constexpr s32 Ahead = 16;
-    for (s32 i = 0; i < n; ++i) {
-        // The matrices are scattered over the pool: ask for one a few places ahead.
-        if (i + Ahead < n && p.World[i + Ahead]) __builtin_prefetch(p.World[i + Ahead]);
-        u8 s = 0;
-        if (p.Idle[i]) {
-            const Vec3f e = c - p.World[i]->GetMatrixTrans();
-            s = e * e > COLLECT_FAR_SQR_DIST ? 1 : 0;
+    const f32 cx = cam.Pos.x, cy = cam.Pos.y, cz = cam.Pos.z;
+    // Whole blocks: the places past the last used are never idle, so their bytes stay 0.
+    const s32 blocks = (n + CollectSkipBlock - 1) / CollectSkipBlock;
+    for (s32 b = 0; b < blocks; ++b) {
+        const s32 at = b * CollectSkipBlock;
+        for (s32 k = 0; k < CollectSkipBlock; ++k) {
+            const f32 ex = cx - p.X[at + k], ey = cy - p.Y[at + k], ez = cz - p.Z[at + k];
+            const f32 d2 = ex * ex + ey * ey + ez * ez;
+            p.Skip[at + k] = static_cast<u8>(p.Idle[at + k] & p.Kept[at + k] & (d2 > COLLECT_FAR_SQR_DIST ? 1 : 0));
         }
-        p.Skip[i] = s;
     }
 }
 
@@ -158,7 +213,7 @@ void IT_COLLECTMove_G::ForgetCamera() { s_CollectCamera.Valid = false; }
 
 IT_COLLECT_G* IT_COLLECTMove_G::GetCollect() {
     // Only collectables carry the collectable kind: a plain object agent's mover answers null.
-    Agent_Z* a = GetAgentPtr();
+    Agent_Z* a = Resolved<Agent_Z>(Agent);
     return a && a->HasFlag(KIND_COLLECTABLE) ? static_cast<IT_COLLECT_G*>(a) : nullptr;
 }
 
@@ -206,13 +261,15 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
 void IT_COLLECTMove_G::AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt) {
     const Quat rot = c->Spin ? Quat(CollectSpinSpeed * AnimTime, Vec3f(0.0f, 1.0f, 0.0f)) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
     const f32 pulse = c->Pulse ? 1.0f + CollectPulseAmp * O_Sin(CollectPulseFreq * AnimTime) : 1.0f;
-    SetPosRotAndScale(n->GetWorldTranslation(), rot, ScaleBase * pulse, 0);
+    // The opacity first: it is the object data's colour, which the node's update does not read.
     if (FadeInTime < COLLECT_FADE_TIME) {
         FadeInTime += dt;
         const f32 a = FadeInTime / COLLECT_FADE_TIME;
-        SetOpacity(a < 1.0f ? a : 1.0f);
+        if (ObjectDatas_Z* d = n->GetObjectDatas()) d->SetDfltColorAlpha(a < 1.0f ? a : 1.0f);
     }
-    n->Update();
+    // The mover's SetPosRotAndScale at the node's own world position (the class is final: it is
+    // the base's, the node's SetFromWorldTransRotScale) and the node's update, in one step.
+    n->TurnAndScaleInPlace(rot, ScaleBase * pulse);
 }
 
 void IT_COLLECTMove_G::SetStartAnimPos(const Vec3f& point) {
@@ -249,8 +306,12 @@ void IT_COLLECTMove_G::FinishDrop() {
 
 void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec3f&, f32 dt, s32) {
     Wake();
-    Node_Z* n = Node;
+    Node_Z* n = Resolved<Node_Z>(Node);
     if (!n) return;
+    Step(n, dt);
+}
+
+void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
     // The flight: only the part of the velocity toward the main player stays, plus its pull.
     if (Target) {
         ScriptManager_G* scripts = ScriptManager_G::Get();
@@ -272,7 +333,11 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
     if (DropTimer < 0.0f) {
         const CollectCamera& cam = CollectCameraNow();
         if (cam.Has) {
-            const Vec3f e = cam.Pos - n->GetWorldTranslation();
+            // The kept position, while kept, is the node's world position itself (read side by
+            // side with the fill's instead of from the node's matrix).
+            const CollectSkipPlaces& p = s_CollectPlaces;
+            const Vec3f at = Slot >= 0 && p.Kept[Slot] ? Vec3f(p.X[Slot], p.Y[Slot], p.Z[Slot]) : n->GetWorldTranslation();
+            const Vec3f e = cam.Pos - at;
             if (e * e > COLLECT_FAR_SQR_DIST) {
                 IT_COLLECT_G* c = GetCollect();
                 if (FadeInTime < COLLECT_FADE_TIME) {
@@ -282,15 +347,17 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
                 // Nothing left to run until it comes near or is given work: the move pass may
                 // pass it over.
                 if (Slot >= 0 && !Target && c && (FadeInTime >= COLLECT_FADE_TIME || !c->Animate) &&
-                    !HasFlag(~CollectQuietFlags) && gGlobals.MatrixBuffer && n->GetWorldMatrixPtr()) {
-                    s_CollectPlaces.World[Slot] = n->GetWorldMatrixPtr();
+                    !HasFlag(~CollectQuietFlags)) {
                     s_CollectPlaces.Idle[Slot] = 1;
+                    KeepPosition(n);
                 }
                 return;
             }
         }
     }
-    IT_COLLECT_G* c = GetCollect();
+    // (GetCollect, inline.)
+    Agent_Z* a = Resolved<Agent_Z>(Agent);
+    IT_COLLECT_G* c = a && a->HasFlag(KIND_COLLECTABLE) ? static_cast<IT_COLLECT_G*>(a) : nullptr;
     if (!c) return;
     FarFromCamera = false;
     if (Refusal) {

@@ -15,7 +15,9 @@ namespace {
 constexpr u32 CollectNearCapacity = 4096;
 struct CollectNearSide {
     CollectNearEntry_G Entries[CollectNearCapacity];
+    const Mat4x4* Worlds[CollectNearCapacity] = {};
     u32 Count = 0;
+    u32 SeenPlaces = 0;
     u32 SeenChanges = 0;
     u32 SeenSize = 0;
     const Mat4x4Buffer_Z* Pool = nullptr;
@@ -26,12 +28,18 @@ CollectNearSide s_CollectNear;
 
 void IT_COLLECT_G::ForgetNearTable() { s_CollectNear.Stale = true; }
 
+const Mat4x4* const* IT_COLLECT_G::NearWorlds() { return s_CollectNear.Worlds; }
+
 const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count) {
     CollectNearSide& side = s_CollectNear;
     CollectList_G& list = STC_Instances();
     const u32 n = list.GetSize();
-    if (side.Stale || side.SeenChanges != list.Changes || side.Pool != gGlobals.MatrixBuffer || side.SeenSize != n) {
+    // A mover made, gone or given another node changes which place stands for which node.
+    const u32 places = IT_COLLECTMove_G::GetKeptPositions().Changes;
+    if (side.Stale || side.SeenChanges != list.Changes || side.Pool != gGlobals.MatrixBuffer || side.SeenSize != n ||
+        side.SeenPlaces != places) {
         side.Stale = false;
+        side.SeenPlaces = places;
         side.SeenChanges = list.Changes;
         side.SeenSize = n;
         side.Pool = gGlobals.MatrixBuffer;
@@ -40,8 +48,13 @@ const CollectNearEntry_G* IT_COLLECT_G::NearTable(u32& count) {
             IT_COLLECT_G* c = list[i];
             const Node_Z* node = c ? static_cast<const Node_Z*>(c->GetNode().GetPtr()) : nullptr;
             CollectNearEntry_G& e = side.Entries[i];
-            e.World = node && side.Pool ? node->GetWorldMatrixPtr() : nullptr;
+            const Mat4x4* world = node && side.Pool ? node->GetWorldMatrixPtr() : nullptr;
+            side.Worlds[i] = world;
             e.MagnetSqr = c && !(c->MagnetDist < 0.0f) ? c->MagnetDist * c->MagnetDist : -1.0f;
+            // The mover's kept position stands for the node's only when the mover moves that node.
+            IT_COLLECTMove_G* m = c ? c->GetCollectMove() : nullptr;
+            const bool same = m && node && static_cast<const Node_Z*>(m->Node.GetPtr()) == node;
+            e.Slot = !world ? -2 : same ? m->GetSlot() : -1;
         }
     }
     count = side.Count;

@@ -28,7 +28,7 @@ constexpr f32 COLLECT_DROP_MIN_SCALE = 0.01f;
 // The player's tuning value of the homing pull.
 constexpr s32 COLLECT_HOMING_PARAM = 120;
 
-class IT_COLLECTMove_G : public ObjectMove_Z {
+class IT_COLLECTMove_G final : public ObjectMove_Z {
 public:
     static BaseObject_Z* NewObject() { return new IT_COLLECTMove_G; }
     // Each mover holds a byte of the class's skip table for its life.
@@ -42,6 +42,8 @@ public:
                 s32 index) override;
     // The base clears the speed; the collectable's step is the one above.
     using ObjectMove_Z::Update;
+    // A new node: the mover is stepped again and keeps no position (it was the old node's).
+    void SetNodeObject(const Node_ZHdl& node, s32 index) override;
 
     // With a player: flies to it from a standing start. With null: a flight in progress stops and
     // the node goes back to the agent's rest position.
@@ -62,12 +64,26 @@ public:
 
     // A far, idle mover (no flight, drop or unfinished fade-in: its step would only find it far
     // again) is passed over by the move pass: the class's table says so, filled once a frame from
-    // the movers' node matrices read side by side. Anything that gives the mover work wakes it.
+    // the positions the idle movers' nodes had, kept side by side (a node that moves since drops
+    // its mover's idle mark). Anything that gives the mover work wakes it.
     MoveSkipTable_Z* GetSkipTable(s32& slot) override {
         slot = Slot;
         return &SkipTable();
     }
     static MoveSkipTable_Z& SkipTable();
+    // The world positions the movers' nodes had when their last steps found them far and idle,
+    // by place (the mover's slot): X, Y, Z[slot] is the node's world position while Kept[slot]
+    // is set (the node drops it when it moves). Count places. Changes moves whenever a mover is made or goes or is given another node: a table
+    // of places built for some movers holds while it stays.
+    struct KeptPositions {
+        const u8* Kept;
+        const f32* X;
+        const f32* Y;
+        const f32* Z;
+        s32 Count;
+        u32 Changes;
+    };
+    static KeptPositions GetKeptPositions();
     // Fills the skip table: the movers found idle by their last step and still farther than 3
     // from the first viewport's camera.
     static void PrepareSkips();
@@ -100,5 +116,10 @@ private:
     void SetOpacity(f32 a);
     // The idle step of AnimObject, its collectable and node known.
     void AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt);
+    // The frame's step on its node.
+    void Step(Node_Z* n, f32 dt);
+    // Keeps the node's world position for the move pass's fill and the magnet sweep, watched by
+    // the node (nothing kept when the node already has another watch).
+    void KeepPosition(Node_Z* n);
     s32 Slot = -1;
 };

@@ -42,10 +42,13 @@ public:
 };
 
 // One collectable as the magnet sweep sees it, side by side with the others in list order: its
-// node's world matrix (null: none known) and its magnet distance squared (below 0: never drawn).
+// magnet distance squared (below 0: never drawn) and where its node's world position is read:
+// Slot >= 0 its mover's place, whose kept position (IT_COLLECTMove_G::GetKeptPositions) is the
+// node's while it is kept, else the node's world matrix (NearWorlds); -1 the matrix only; -2 no
+// node known (the collectable itself is read).
 struct CollectNearEntry_G {
-    const Mat4x4* World = nullptr;
     f32 MagnetSqr = -1.0f;
+    s32 Slot = -2;
 };
 
 // A level saves at most this many collectables' bits.
@@ -98,6 +101,8 @@ public:
     // Fixed storage (it outlives every heap of the program); the sweep reads the collectables past
     // its entries, and those whose node it does not know, themselves.
     static const CollectNearEntry_G* NearTable(u32& count);
+    // The node world matrices of the table's entries, in the same order (null: none).
+    static const Mat4x4* const* NearWorlds();
     static void ForgetNearTable();
     // The first listed collectable on the node; null when none.
     static IT_COLLECT_G* GetCollect(Node_Z* node);

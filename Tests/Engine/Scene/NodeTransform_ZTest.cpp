@@ -2,6 +2,7 @@
 // operations, lazy inverses and local-space conversion.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -274,4 +275,225 @@ TEST_F(NodeTransformTest, TheUpdateMatchesAWalkOverEverySonOnRandomTrees) {
             ASSERT_EQ(n->GetFlag() & NODE_UPDATE_MARKS, marks[n]) << "seed " << seed << " frame " << frame;
         }
     }
+}
+
+namespace {
+// The world matrix as it is defined: the local matrix built in memory (rotation, times the
+// uniform scale, then the translation) followed by the parent's world matrix.
+Mat4x4 DefinedWorld(const Node_Z* n) {
+    Mat4x4 local;
+    n->GetRotation().GetMatrix(local);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) local.m[r][c] *= n->GetScale();
+    local.m[3][0] = n->GetTranslation().x;
+    local.m[3][1] = n->GetTranslation().y;
+    local.m[3][2] = n->GetTranslation().z;
+    local.m[3][3] = 1.0f;
+    if (!n->GetParent()) return local;
+    Mat4x4 out;
+    ConcatMat4x4(n->GetParent()->GetWorldMatrix(), local, out);
+    return out;
+}
+
+bool SameBits(const Mat4x4& a, const Mat4x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSameValues(const Mat4x4& a, const Mat4x4& b, const std::string& where) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]) << where << " [" << r << "][" << c << "]";
+}
+void ExpectSameValues(const Mat3x3& a, const Mat3x3& b, const std::string& where) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(a.m[r][c], b.m[r][c]) << where << " [" << r << "][" << c << "]";
+}
+void ExpectSameValues(const Quat& a, const Quat& b, const std::string& where) {
+    EXPECT_EQ(a.x, b.x) << where;
+    EXPECT_EQ(a.y, b.y) << where;
+    EXPECT_EQ(a.z, b.z) << where;
+    EXPECT_EQ(a.w, b.w) << where;
+}
+
+// Parents a son is placed under: none turned, turned about two axes, moved and scaled.
+struct ParentCase {
+    const char* Name;
+    Quat Rot;
+    Vec3f At;
+    f32 Scale;
+};
+const ParentCase kParents[] = {
+    {"unturned", Quat(1, 0, 0, 0), Vec3f(0, 0, 0), 1.0f},
+    {"moved", Quat(1, 0, 0, 0), Vec3f(3.5f, -1.25f, 7.0f), 1.0f},
+    {"scaled", Quat(1, 0, 0, 0), Vec3f(-2, 0.5f, 1), 2.5f},
+    {"turned", Quat(0.7f, Vec3f(0.6f, 0.0f, 0.8f)), Vec3f(1, 2, 3), 0.75f},
+    {"upside", Quat(3.1f, Vec3f(1, 0, 0)), Vec3f(-4, 0, 9), 1.5f},
+};
+}  // namespace
+
+TEST_F(NodeTransformTest, TheWorldMatrixIsTheLocalMatrixFollowedByTheParentsToTheBit) {
+    // Turns about the vertical (a spinning pick-up) and about a slanted axis, at many angles.
+    for (const ParentCase& pc : kParents) {
+        Node_Z* parent = NewNode(pc.Name);
+        parent->SetRotation(pc.Rot);
+        parent->SetTranslation(pc.At);
+        parent->SetScale(pc.Scale);
+        parent->Changed();
+        Node_Z* son = NewNode("SON", parent);
+        parent->Update();
+        for (int k = 0; k < 64; ++k) {
+            const f32 a = -7.0f + 0.23f * static_cast<f32>(k);
+            const Quat q = k % 2 ? Quat(a, Vec3f(0, 1, 0)) : Quat(a, Vec3f(0.48f, 0.6f, 0.64f));
+            son->SetRotation(q);
+            son->SetScale(1.0f + 0.1f * static_cast<f32>(k % 7));
+            son->SetTranslation(Vec3f(0.1f * static_cast<f32>(k), 0.5f, -0.3f * static_cast<f32>(k % 5)));
+            son->Changed();
+            parent->Update();
+            const std::string where = std::string(pc.Name) + " step " + std::to_string(k);
+            EXPECT_TRUE(SameBits(son->GetWorldMatrix(), DefinedWorld(son))) << where;
+            EXPECT_TRUE(SameBits(parent->GetWorldMatrix(), DefinedWorld(parent))) << where;
+            // The world rotation is the parent's followed by the son's, its matrix that rotation's.
+            const Quat world = parent->GetRotInWorld() * son->GetRotation();
+            ExpectSameValues(son->GetRotInWorld(), world, where);
+            Mat3x3 rot;
+            world.GetMatrix(rot);
+            ExpectSameValues(son->GetMatRotInWorld(), rot, where);
+            Mat3x3 parentRot;
+            parent->GetRotation().GetMatrix(parentRot);
+            ExpectSameValues(parent->GetMatRotInWorld(), parentRot, where);
+        }
+    }
+}
+
+TEST_F(NodeTransformTest, TurningInPlaceGivesWhatSettingFromTheWorldAndUpdatingGives) {
+    // Two same trees in the world, one turned and pulsed through the full path (set from the world
+    // at its own position, then updated), the other in place, frame after frame: the same local and
+    // world transforms, object updates, world spheres and grid rectangles. The object's sphere
+    // (0.15 under a scale from 1 to 1.6) crosses a cell border of both grids at x = 0 and back.
+    for (const ParentCase& pc : kParents) {
+        Node_Z* nodes[2] = {};
+        TestObject* objects[2] = {};
+        Node_Z* parents[2] = {};
+        Node_Z* withSon[2] = {};
+        Node_Z* sons[2] = {};
+        for (int t = 0; t < 2; ++t) {
+            Node_Z* root = InWorld(NewNode(t ? "ROOT_B" : "ROOT_A"));
+            parents[t] = NewNode(t ? "P_B" : "P_A", root);
+            parents[t]->SetRotation(pc.Rot);
+            parents[t]->SetTranslation(pc.At);
+            parents[t]->SetScale(pc.Scale);
+            parents[t]->Changed();
+            nodes[t] = NewNode(t ? "N_B" : "N_A", parents[t]);
+            objects[t] = NewObject("TestObject", t ? "OBJ_B" : "OBJ_A", 0.15f);
+            nodes[t]->SetObject(objects[t]);
+            // A node with a son takes the full path in both trees.
+            withSon[t] = NewNode(t ? "W_B" : "W_A", parents[t]);
+            withSon[t]->SetObject(objects[t]);
+            withSon[t]->SetTranslation(Vec3f(2, 0, 2));
+            sons[t] = NewNode(t ? "S_B" : "S_A", withSon[t]);
+            sons[t]->SetObject(objects[t]);
+            sons[t]->SetTranslation(Vec3f(0, 1, 0));
+            root->Update();
+            // Its world position 0.2 to the left of the border at x = 0: the sphere reaches over it
+            // from a scale of 4/3 on.
+            nodes[t]->SetFromWorldTrans(Vec3f(-0.2f, 0.5f, 0.3f));
+            nodes[t]->Update();
+        }
+        bool crossed = false, back = false;
+        for (int f = 0; f < 120; ++f) {
+            const f32 time = static_cast<f32>(f) / 50.0f;
+            const Quat q(2.0f * time, Vec3f(0, 1, 0));
+            const f32 s = 1.3f + 0.3f * O_Sin(5.0f * time);
+            nodes[0]->SetFromWorldTransRotScale(nodes[0]->GetWorldTranslation(), q, s);
+            nodes[0]->Update();
+            withSon[0]->SetFromWorldTransRotScale(withSon[0]->GetWorldTranslation(), q, s);
+            withSon[0]->Update();
+            nodes[1]->TurnAndScaleInPlace(q, s);
+            withSon[1]->TurnAndScaleInPlace(q, s);
+            const std::string where = std::string(pc.Name) + " frame " + std::to_string(f);
+            for (Node_Z* const* pair : {nodes, withSon, sons}) {
+                const Node_Z* a = pair[0];
+                const Node_Z* b = pair[1];
+                ExpectSameValues(a->GetWorldMatrix(), b->GetWorldMatrix(), where);
+                ExpectSameValues(a->GetRotation(), b->GetRotation(), where);
+                ExpectSameValues(a->GetRotInWorld(), b->GetRotInWorld(), where);
+                ExpectSameValues(a->GetMatRotInWorld(), b->GetMatRotInWorld(), where);
+                EXPECT_EQ(a->GetTranslation().x, b->GetTranslation().x) << where;
+                EXPECT_EQ(a->GetTranslation().y, b->GetTranslation().y) << where;
+                EXPECT_EQ(a->GetTranslation().z, b->GetTranslation().z) << where;
+                EXPECT_EQ(a->GetScale(), b->GetScale()) << where;
+                EXPECT_EQ(a->GetWorldScale(), b->GetWorldScale()) << where;
+                EXPECT_EQ(a->GetInvWorldScale(), b->GetInvWorldScale()) << where;
+                EXPECT_EQ(a->GetWorldBSphere().Center.x, b->GetWorldBSphere().Center.x) << where;
+                EXPECT_EQ(a->GetWorldBSphere().Center.z, b->GetWorldBSphere().Center.z) << where;
+                EXPECT_EQ(a->GetWorldBSphere().Radius, b->GetWorldBSphere().Radius) << where;
+                Node_Z* ma = const_cast<Node_Z*>(a);
+                Node_Z* mb = const_cast<Node_Z*>(b);
+                EXPECT_TRUE(ma->GetDisplayGridRect() == mb->GetDisplayGridRect()) << where;
+                EXPECT_TRUE(ma->GetCollisionGridRect() == mb->GetCollisionGridRect()) << where;
+                EXPECT_EQ(World()->DisplayGrid.Contains(a), World()->DisplayGrid.Contains(b)) << where;
+                EXPECT_EQ(World()->CollisionGrid.Contains(a), World()->CollisionGrid.Contains(b)) << where;
+                EXPECT_EQ(a->GetFlag() & NODE_UPDATE_MARKS, 0u) << where;
+                EXPECT_EQ(b->GetFlag() & NODE_UPDATE_MARKS, 0u) << where;
+            }
+            EXPECT_EQ(objects[0]->Updates, objects[1]->Updates) << where;
+            EXPECT_TRUE(SameBits(nodes[1]->GetWorldMatrix(), DefinedWorld(nodes[1]))) << where;
+            // The border: one cell while the sphere stays left of x = 0, two once it reaches over.
+            const Rect_Z& r = nodes[1]->GetDisplayGridRect();
+            if (r.X1 - r.X0 == 2) crossed = true;
+            if (crossed && r.X1 - r.X0 == 1) back = true;
+        }
+        EXPECT_TRUE(crossed) << pc.Name;
+        EXPECT_TRUE(back) << pc.Name;
+        // A later full update has nothing left to do on either tree.
+        const u32 before = nodes[1]->GetTransformCount();
+        nodes[1]->GetParent()->GetParent()->Update();
+        EXPECT_EQ(nodes[1]->GetTransformCount(), before) << pc.Name;
+    }
+}
+
+TEST_F(NodeTransformTest, AWatchedByteDropsWhenTheWorldTransformChangesOrTheNodeGoes) {
+    static u8 bytes[3] = {};
+    Node_Z* parent = NewNode("P");
+    Node_Z* n = NewNode("N", parent);
+    parent->Update();
+    bytes[0] = bytes[1] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[0]));
+    // One watch at a time: a second byte is refused, the same byte again accepted.
+    EXPECT_FALSE(n->WatchMoves(&bytes[1]));
+    EXPECT_TRUE(n->WatchMoves(&bytes[0]));
+    // Marks alone change nothing; the recomputation does, and drops the watch.
+    n->Changed();
+    EXPECT_EQ(bytes[0], 1);
+    parent->Update();
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(n->GetMovesWatch(), nullptr);
+    // The parent moved: the son's world transform is recomputed with it.
+    bytes[0] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[0]));
+    parent->SetTranslation(Vec3f(1, 0, 0));
+    parent->Changed();
+    parent->Update();
+    EXPECT_EQ(bytes[0], 0);
+    // A turn in place, and a world matrix written by the node's object.
+    bytes[0] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[0]));
+    n->TurnAndScaleInPlace(Quat(0.5f, Vec3f(0, 1, 0)), 1.0f);
+    EXPECT_EQ(bytes[0], 0);
+    bytes[0] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[0]));
+    Mat4x4 m;
+    m.SetIdentity();
+    n->SetWorldMatrixFrom(m);
+    EXPECT_EQ(bytes[0], 0);
+    // Unwatching another byte leaves the watch; unwatching its own drops it.
+    bytes[0] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[0]));
+    n->UnwatchMoves(&bytes[1]);
+    EXPECT_EQ(n->GetMovesWatch(), &bytes[0]);
+    n->UnwatchMoves(&bytes[0]);
+    EXPECT_EQ(n->GetMovesWatch(), nullptr);
+    // The node goes.
+    bytes[2] = 1;
+    ASSERT_TRUE(n->WatchMoves(&bytes[2]));
+    n->Remove(true, false);
+    gData.ClassMgr->DeleteHandle(n->GetHandle());
+    EXPECT_EQ(bytes[2], 0);
 }

@@ -248,3 +248,55 @@ TEST_F(CollectMoveTest, AFarIdleCollectableStillFliesToThePlayerWhoAttractsIt) {
     MoveOf(c)->SetTargetPlayer(nullptr);
     param = saved;
 }
+
+TEST_F(CollectMoveTest, AFarIdleCollectableMovedByItsParentOrAScriptIsSteppedAgain) {
+    // Under a group node, and two on one node (a node keeps one mover's position: the other's is
+    // read live every pass, so both are still right).
+    Build({{"GROUP", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 0, 0)}});
+    Node_Z* group = Named("GROUP");
+    IT_COLLECT_G* under = Collectable("UNDER", Vec3f(0, 0, 0), nullptr, nullptr, "IT_COLLECT_G", "GROUP");
+    IT_COLLECT_G* first = Shown("TWIN", Vec3f(3, 0, 0));
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(first, nullptr);
+    MoveOf(under)->FadeInTime = COLLECT_FADE_TIME;
+    auto* second = dynamic_cast<IT_COLLECT_G*>(scripts->NewAgent(Name_Z("IT_COLLECT_G"), nullptr).GetPtr());
+    ASSERT_NE(second, nullptr);
+    Node_ZHdl twin = H(NodeOf(first));
+    second->UseNode(twin);
+    second->RegisterWithGame(Game);
+    MoveOf(second)->FadeInTime = COLLECT_FADE_TIME;
+    CameraAt(Vec3f(0, 0, 10));
+    Pass(0.02f);
+    Pass(0.02f);
+    const MoveSkipTable_Z& table = IT_COLLECTMove_G::SkipTable();
+    EXPECT_TRUE(table.Skips(MoveOf(under)->GetSlot()));
+    // Of the two on one node, one is passed over, the other stepped (its position not kept).
+    EXPECT_NE(table.Skips(MoveOf(first)->GetSlot()), table.Skips(MoveOf(second)->GetSlot()));
+    const f32 timeUnder = MoveOf(under)->AnimTime, timeFirst = MoveOf(first)->AnimTime,
+              timeSecond = MoveOf(second)->AnimTime;
+    // The group moves its son within 3 m of the camera, a script moves the twins' node there.
+    group->SetTranslation(Vec3f(0, 0, 8));
+    group->Changed();
+    group->Update();
+    NodeOf(first)->SetFromWorldTrans(Vec3f(1, 0, 9));
+    NodeOf(first)->Update();
+    Pass(0.02f);
+    EXPECT_FALSE(table.Skips(MoveOf(under)->GetSlot()));
+    EXPECT_FALSE(table.Skips(MoveOf(first)->GetSlot()));
+    EXPECT_FALSE(table.Skips(MoveOf(second)->GetSlot()));
+    for (IT_COLLECT_G* c : {under, first, second}) EXPECT_FALSE(c->CollectFarFormCamera());
+    EXPECT_NEAR(MoveOf(under)->AnimTime, timeUnder + 0.02f, 1e-6f);
+    EXPECT_NEAR(MoveOf(first)->AnimTime, timeFirst + 0.02f, 1e-6f);
+    EXPECT_NEAR(MoveOf(second)->AnimTime, timeSecond + 0.02f, 1e-6f);
+    // Where they are drawn: turned in place, not moved back.
+    EXPECT_NEAR((NodeOf(under)->GetWorldTranslation() - Vec3f(0, 0, 8)).GetNorm(), 0.0f, 1e-5f);
+    EXPECT_NEAR((NodeOf(first)->GetWorldTranslation() - Vec3f(1, 0, 9)).GetNorm(), 0.0f, 1e-5f);
+    // Sent far again by the group: passed over once more after one step.
+    group->SetTranslation(Vec3f(0, 0, -5));
+    group->Changed();
+    group->Update();
+    Pass(0.02f);
+    Pass(0.02f);
+    EXPECT_TRUE(table.Skips(MoveOf(under)->GetSlot()));
+    EXPECT_TRUE(under->CollectFarFormCamera());
+}

@@ -296,3 +296,46 @@ TEST_F(CollectTest, TheMagnetSweepFollowsTheListAsCollectablesComeGoAndMove) {
     EXPECT_FALSE(flies(none));
     land();
 }
+
+TEST_F(CollectTest, TheMagnetSweepSeesACollectableItsParentMovedSinceItsPositionWasKept) {
+    CameraAt(Vec3f(20, 1, 0));
+    Player_G* hero = MainPlayer(Vec3f(0, 0, 0));
+    ASSERT_NE(hero, nullptr);
+    PlayerMove_G* sweep = dynamic_cast<PlayerMove_G*>(hero->GetCreatureMove());
+    ASSERT_NE(sweep, nullptr);
+    Build({{"SWEEP_GROUP", nullptr, LevelObjectEntry::NODE, nullptr, nullptr, Vec3f(0, 0, 0)}});
+    Node_Z* group = Named("SWEEP_GROUP");
+    // It does not turn: a step near the camera leaves its node as it was.
+    IT_COLLECT_G* c = Collectable("SWEEP_UNDER", Vec3f(2, 0, 0), "FARCOLLECT 1\nNOANIM", nullptr, "IT_COLLECT_G", "SWEEP_GROUP");
+    ASSERT_NE(c, nullptr);
+    const IT_COLLECTMove_G* m = MoveOf(c);
+    // Far and idle: its mover keeps its place. The camera comes near: one step finds it near and
+    // keeps the place (its node did not move); out of reach, the sweep leaves it.
+    StepMove(c, 0.02f);
+    ASSERT_GE(m->GetSlot(), 0);
+    ASSERT_TRUE(IT_COLLECTMove_G::GetKeptPositions().Kept[m->GetSlot()]);
+    CameraAt(Vec3f(0, 1, 0));
+    StepMove(c, 0.02f);
+    EXPECT_FALSE(c->CollectFarFormCamera());
+    EXPECT_TRUE(IT_COLLECTMove_G::GetKeptPositions().Kept[m->GetSlot()]);
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(m->GetTargetPlayer(), nullptr);
+    // The group brings it within reach: the kept place is no longer its node's, the sweep reads
+    // the node and draws it.
+    group->SetTranslation(Vec3f(-1.5f, 0, 0));
+    group->Changed();
+    group->Update();
+    EXPECT_FALSE(IT_COLLECTMove_G::GetKeptPositions().Kept[m->GetSlot()]);
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(m->GetTargetPlayer(), hero);
+    MoveOf(c)->SetTargetPlayer(nullptr);
+    // Far and idle out of reach again, kept there: the sweep leaves it.
+    group->SetTranslation(Vec3f(0, 0, 0));
+    group->Changed();
+    group->Update();
+    CameraAt(Vec3f(20, 1, 0));
+    StepMove(c, 0.02f);
+    EXPECT_TRUE(IT_COLLECTMove_G::GetKeptPositions().Kept[m->GetSlot()]);
+    sweep->UpdateCollectNear();
+    EXPECT_EQ(m->GetTargetPlayer(), nullptr);
+}
