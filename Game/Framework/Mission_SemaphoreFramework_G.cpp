@@ -202,7 +202,7 @@ void Mission_Semaphore::PickUpFlag() {
                 if (!bone) continue;
                 const Vec3f at = n->GetWorldMatrix() * bone->GetWorldTranslation();
                 const Quat rot = n->GetRotInWorld() * bone->GetRotInWorld();
-                // Within reach once, the flag then stays in the rat's paw frame by frame.
+                // Within reach once, the flag then stays on the rat's bone frame by frame.
                 if (!FlagFollowsRat && (at - flag->GetWorldTranslation()).GetNorm2() >= SEMA_REACH2) continue;
                 FlagFollowsRat = true;
                 flag->UnHide(false);
