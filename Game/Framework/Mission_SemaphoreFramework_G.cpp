@@ -187,23 +187,26 @@ void Mission_Semaphore::PickUpFlag() {
     for (s32 i = 0; i < game->RtcAgents.GetSize(); ++i) {
         auto* rtc = static_cast<RtcAgent_Z*>(game->RtcAgents[i].GetPtr());
         if (!rtc || rtc->GetRtcName() != Name_Z(wanted)) continue;
+        const RtcPlayer_Z* cutscene = rtc->GetPlayer();
         for (s32 k = 0; k < rtc->GetNbNode(); ++k) {
             Node_Z* n = SemaActor(rtc, k);
             if (!n) continue;
-            // The rat figure: its object "RTC_SEM2" with the skeleton "RAT_01".
-            Agent_Z* agent = static_cast<Agent_Z*>(n->GetAgent().GetPtr());
-            PlayAnim_Z* player = agent ? agent->GetAnimPlayer() : nullptr;
-            Skel_Z* skel = player ? player->GetSkel() : nullptr;
-            const bool rat = n->GetObject()->GetName() == Name_Z("RTC_SEM2") && (!skel || skel->GetName() == Name_Z("RAT_01"));
-            if (flag && rat) {
-                Vec3f at;
-                Quat rot;
-                SemaBone17(n, at, rot);
-                if ((at - flag->GetWorldTranslation()).GetNorm2() < 0.15f || FlagFollowsRat) {
-                    FlagFollowsRat = true;
-                    flag->UnHide(false);
-                    flag->SetFromWorldTransRot(at, rot);
-                }
+            // The rat that fetches the flag: the cutscene's character "RTC_SEM2" whose player
+            // poses the skeleton "RAT_01" (the cutscene's players, not the node's agent, own it).
+            const bool ratObject = n->GetObject()->GetName() == Name_Z("RTC_SEM2");
+            for (s32 p = 0; ratObject && flag && cutscene && p < cutscene->GetNbPlayers(); ++p) {
+                PlayAnim_Z* player = cutscene->GetPlayer(p);
+                Skel_Z* skel = player ? player->GetSkel() : nullptr;
+                if (!skel || skel->GetName() != Name_Z("RAT_01")) continue;
+                BoneNode_Z* bone = skel->GetNbNodes() > 17 ? skel->GetBoneNode(17) : nullptr;
+                if (!bone) continue;
+                const Vec3f at = n->GetWorldMatrix() * bone->GetWorldTranslation();
+                const Quat rot = n->GetRotInWorld() * bone->GetRotInWorld();
+                // Within reach once, the flag then stays on the rat's bone frame by frame.
+                if (!FlagFollowsRat && (at - flag->GetWorldTranslation()).GetNorm2() >= SEMA_REACH2) continue;
+                FlagFollowsRat = true;
+                flag->UnHide(false);
+                flag->SetFromWorldTransRot(at, rot);
             }
             FacePoint = n->GetWorldTranslation();
         }

@@ -31,6 +31,8 @@ constexpr s32 SEMA_NB_STEPS = 32;
 constexpr s32 SEMA_NAME_SIZE = 32;
 constexpr s32 SEMA_COURSES = 3;
 constexpr f32 SEMA_IDLE_TIME = 1.5f;
+// The squared reach within which the cutscene's rat takes the flag.
+constexpr f32 SEMA_REACH2 = 0.15f;
 // The two signal hints: texts 742 and 743.
 constexpr s32 SEMA_HINT_TEXT = 742;
 

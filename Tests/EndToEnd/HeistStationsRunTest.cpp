@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "Engine/Agents/AnimatedAgent_Z.h"
+#include "Engine/Agents/RtcAgent_Z.h"
 #include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Game/Characters/Player_G.h"
 #include "Game/Creatures/CreaturesMove_G.h"
 #include "Game/Framework/RtcScriptAgent_G.h"
@@ -289,6 +291,13 @@ struct SemaphorePlay {
     // gone once it has played.
     bool CarrierBefore = false, FlagShownBefore = false, CarrierAfter = true;
     f32 FlagToCarrier = 99.0f, CarrierToAnchor = 99.0f;
+    // SEMRTC2's rat (object RTC_SEM2, skeleton RAT_01): the frames it played, those it carried the
+    // flag, the flag's largest distance to its link bone of the frame before then, where the flag
+    // was taken and left, the bone's last place.
+    long RatFrames = 0, RatCarryFrames = 0;
+    f32 FlagToRatBone = 0.0f;
+    bool FlagHiddenWithRat = false;
+    Vec3f FlagAtPickUp{0.0f, 0.0f, 0.0f}, FlagLast{0.0f, 0.0f, 0.0f}, RatBone{0.0f, 0.0f, 0.0f};
 };
 
 // The guard's figure plays the animation on its first layer.
@@ -355,6 +364,40 @@ void SemaphoreLook(SemaphorePlay& p, Mission_Semaphore& m) {
         if (i != m.WantedA && i != 5 + m.WantedB) p.Others += ColourCount(pic, 0.75f, 0.075f, 0.2f, 0.15f, kArmColours[i]);
 }
 
+// While SEMRTC2 plays: its character's node (object RTC_SEM2, a player posing the skeleton RAT_01)
+// and, once the flag has passed to it, the flag's distance to the rat's link bone (bone 17).
+void SemaphoreRat(SemaphorePlay& p, Mission_Semaphore& m) {
+    Game_Z* game = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr;
+    const Node_Z* flag = static_cast<const Node_Z*>(m.FlagObjects[0].GetPtr());
+    for (s32 i = 0; game && flag && i < game->RtcAgents.GetSize(); ++i) {
+        auto* rtc = static_cast<RtcAgent_Z*>(game->RtcAgents[i].GetPtr());
+        if (!rtc || rtc->GetRtcName() != Name_Z("SEMRTC2") || !rtc->IsPlayerActive()) continue;
+        const RtcPlayer_Z* player = rtc->GetPlayer();
+        Skel_Z* skel = player && player->GetNbPlayers() == 1 && player->GetPlayer(0) ? player->GetPlayer(0)->GetSkel() : nullptr;
+        const BoneNode_Z* link = skel && skel->GetName() == Name_Z("RAT_01") ? skel->GetBoneNode(17) : nullptr;
+        for (s32 k = 0; link && k < rtc->GetNbNode(); ++k) {
+            const Node_Z* n = static_cast<const Node_Z*>(rtc->GetNode(k).GetPtr());
+            const Object_Z* o = n ? n->GetObject() : nullptr;
+            if (!o || o->GetType() != 5 || o->GetName() != Name_Z("RTC_SEM2")) continue;
+            ++p.RatFrames;
+            const Vec3f bone = n->GetWorldMatrix() * link->GetWorldTranslation();
+            const Vec3f prev = p.RatBone;
+            p.RatBone = bone;
+            if (!m.FlagFollowsRat) continue;
+            // The station places the flag before the cutscene poses its rat, and the flag's world
+            // place follows at the node update: the flag stands where the bone stood a frame ago
+            // (from the frame after the pick-up on).
+            if (p.RatCarryFrames++ == 0) {
+                p.FlagAtPickUp = flag->GetWorldTranslation();
+                continue;
+            }
+            p.FlagLast = flag->GetWorldTranslation();
+            p.FlagToRatBone = std::max(p.FlagToRatBone, (flag->GetWorldTranslation() - prev).GetNorm());
+            p.FlagHiddenWithRat |= (flag->GetFlag() & NODE_HIDDEN) != 0;
+        }
+    }
+}
+
 std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
     if (!gFrameTraceSink) gFrameTraceSink = &StationsTrace;
     Mission_Semaphore* m = SemaphoreRunning();
@@ -369,6 +412,7 @@ std::string SemaphoreChoose(SemaphorePlay& p, uint32_t frame) {
         p.Starts.push_back({m->Courses, m->CurrentStep, m->LastCutsceneStarted});
     }
     SemaphoreLook(p, *m);
+    SemaphoreRat(p, *m);
     if (p.FirstShut < 0 && m->CutscenesStarted >= 1 && !m->CutsceneRunning) {
         p.FirstShut = long(frame);
         p.CarrierAfter = m->Carrier != nullptr;
@@ -627,6 +671,15 @@ TEST(HeistStationsRun, TheSemaphoreIsWonThroughItsCutscenesByTheSignalledArmPair
     EXPECT_TRUE(a.FlagShownBefore);
     EXPECT_LT(a.FlagToCarrier, 0.6f);
     EXPECT_FALSE(a.CarrierAfter);
+    // SEMRTC2's character, the rat (object RTC_SEM2, skeleton RAT_01), runs to the flag the carrier
+    // left, takes it on its link bone and runs back with it: the flag follows the bone (a frame
+    // behind: the station places it before the cutscene poses its rat; a cutscene's first frame
+    // within the rat's run of a frame).
+    EXPECT_GE(a.RatFrames, 3 * 40) << "the rat plays in the three SEMRTC2 of the courses";
+    EXPECT_GT(a.RatCarryFrames, 40);
+    EXPECT_LT(a.FlagToRatBone, 0.05f);
+    EXPECT_FALSE(a.FlagHiddenWithRat);
+    EXPECT_GT((a.FlagLast - a.FlagAtPickUp).GetNorm(), 0.5f) << "the flag went away with the rat";
     // The page's arm icons on the picture: the wanted pair's colours in its items 1 and 2.
     ASSERT_TRUE(a.Captured);
     EXPECT_GT(a.WantedA, 500u);

@@ -137,6 +137,30 @@ TEST(MakeLevelSkinnedFigure, ObjectsShowTheFiguresSkinWithItsSkeletonClipsAndBon
     EXPECT_NE(level.Get<Material_Z>("TST_MAT_PADFIG_Pad"), nullptr);
 }
 
+// FIGURE:SKELETON: the figure's skeleton has the name game code finds it by, and the skin and the
+// nodes' instance data take that skeleton.
+TEST(MakeLevelSkinnedFigure, AFiguresSkeletonMayBeNamed) {
+    SceneDir d;
+    const FigureBuild b = BuildWithFigure(d, {kPad1}, kPadKeys, PadFigure(), "PADFIG:PAD_01");
+    ASSERT_TRUE(b.Ok) << b.Error;
+    LoadedLevel level(b.Bytes);
+    ASSERT_TRUE(level.Opened);
+    Skel_Z* skel = level.Get<Skel_Z>("PAD_01");
+    ASSERT_NE(skel, nullptr);
+    EXPECT_EQ(skel->GetName(), Name_Z("PAD_01"));
+    EXPECT_EQ(level.Get<Skel_Z>("TST_PADFIG_SKEL"), nullptr);
+    ASSERT_NE(level.Get<Skin_Z>("TST_PADFIG_SKIN"), nullptr);  // the rest keeps the figure's names
+    Node_Z* pad = level.Get<Node_Z>("PAD1");
+    ASSERT_NE(pad, nullptr);
+    pad->BuildNonShared(false, false);
+    const LodData_Z* data = dynamic_cast<const LodData_Z*>(pad->GetObjectDatas());
+    ASSERT_NE(data, nullptr);
+    const Skel_Z* own = dynamic_cast<const Skel_Z*>(data->GetLevelData(0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetNbBonesStored(), 2);
+    EXPECT_NE(own->FindNodeByName(Name_Z("LINK")), nullptr);
+}
+
 // A figure's material named as one the game tints by name (BOMBE: a lit carried item's blink)
 // keeps that name in the packed file, where the game finds it; the level's own material of that
 // name with it is refused.
@@ -185,6 +209,8 @@ TEST(MakeLevelSkinnedFigure, FiguresTheToolCannotPlaceAreRefused) {
         {"a box on no joint", {kPad1}, "box NOSUCH 0 0 0 1 1 1\n", nullptr, "PADFIG", "no joint of the scene"},
         {"a flat box", {kPad1}, "box LINK 0 0 0 1 0 1\n", nullptr, "PADFIG", "sizes above 0"},
         {"a box's word", {kPad1}, "box LINK 0 0 x 1 1 1\n", nullptr, "PADFIG", "(numbers)"},
+        {"a skeleton not a name", {kPad1}, kPadKeys, nullptr, "PADFIG:PAD 01", "a skeleton's name"},
+        {"an empty skeleton", {kPad1}, kPadKeys, nullptr, "PADFIG:", "a skeleton's name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,9 +24,15 @@ bool FigureNameOk(const std::string& n) {
 
 bool ImportSkinnedFigures(const Options& options, Scene& scene, std::vector<FigureRig>& figures, std::string& error) {
     figures.clear();
-    for (const auto& [figure, path] : options.SkinnedFigures) {
+    for (const auto& [given, path] : options.SkinnedFigures) {
+        // FIGURE or FIGURE:SKELETON, the skeleton named as game code knows it.
+        const size_t colon = given.find(':');
+        const std::string figure = given.substr(0, colon);
+        const std::string skeleton = colon == std::string::npos ? std::string() : given.substr(colon + 1);
         if (!FigureNameOk(figure))
-            return error = "--skinned " + figure + "=" + path + ": a figure's name is letters, digits and _, at most 63", false;
+            return error = "--skinned " + given + "=" + path + ": a figure's name is letters, digits and _, at most 63", false;
+        if (colon != std::string::npos && !FigureNameOk(skeleton))
+            return error = "--skinned " + given + "=" + path + ": a skeleton's name is letters, digits and _, at most 63", false;
         for (const FigureRig& f : figures)
             if (f.Figure == figure) return error = "--skinned " + figure + ": a second scene for that figure", false;
         for (const Node& n : scene.Nodes)
@@ -40,6 +46,7 @@ bool ImportSkinnedFigures(const Options& options, Scene& scene, std::vector<Figu
         if (!ImportLevel(one, fs, error)) return false;
         FigureRig f;
         f.Figure = figure;
+        f.Skeleton = skeleton;
         if (!ImportCharacterRig(path, f.FigureRigData, error)) return false;
         const Rig& rig = f.FigureRigData;
         if (rig.Joints.empty()) return error = path + ": the skinned figure '" + figure + "' has no skin", false;

@@ -516,8 +516,9 @@ bool RigBoxCentre(const Rig& rig, const RigBox& box, Vec3& centre) {
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
               const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
               BigFileWriter& writer,
-              std::vector<std::string>& names, std::string& error) {
+              std::vector<std::string>& names, std::string& error, const std::string& skeletonName) {
     if (rig.Joints.empty()) return true;
+    const std::string skelName = skeletonName.empty() ? prefix + "_SKEL" : skeletonName;
     if (rig.Joints.size() > kMaxSkelBones) return error = "more joints than a skeleton holds", false;
     auto resource = [](const std::string& cls, const std::string& name, const ByteWriter& extra, const ByteWriter& data) {
         BigFileResource r;
@@ -568,7 +569,7 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     ByteWriter skelData;
     skelData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
     skel.Write(skelData);
-    names.push_back(prefix + "_SKEL");
+    names.push_back(skelName);
     ByteWriter skelLinks;
     writer.Add(resource("Skel_Z", names.back(), skelLinks, skelData));
     // The skin: per joint its weighted vertices (normals follow the same weights).
@@ -602,7 +603,7 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     image.Box[12] = image.Box[13] = image.Box[14] = sphere[3];
     image.Box[15] = sphere[3] * 1.7320508f;
     ByteWriter skinTail, skinData;
-    skinTail.U32(BigFileNameId(prefix + "_SKEL"));
+    skinTail.U32(BigFileNameId(skelName));
     image.Write(skinTail);
     skin.Write(skinData);
     names.push_back(prefix + "_SKIN");
@@ -650,7 +651,7 @@ bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& mesh
     // dictionary the node's agent looks up by the object's name.
     ByteWriter lodData;
     lodData.U32(0).F32(1).F32(1).F32(1).F32(1);  // the instance block
-    lodData.U32(1).U32(BigFileNameId(prefix + "_SKEL"));
+    lodData.U32(1).U32(BigFileNameId(skelName));
     lodData.U32(0);  // no shadow data
     lodData.U8(0);   // no actor record: each node showing the figure clones actor data of its own (kActorLodFlag)
     names.push_back(prefix + "_LODDATA");

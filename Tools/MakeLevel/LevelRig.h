@@ -115,6 +115,9 @@ struct Rig {
 // text's "skinned FIGURE", which "shows" names), its scene's rig and the merged scene's mesh index.
 struct FigureRig {
     std::string Figure;
+    // The skeleton's own resource name when game code knows the figure by it (--skinned
+    // FIGURE:SKELETON=SCENE); empty: PREFIX_FIGURE_SKEL.
+    std::string Skeleton;
     Rig FigureRigData;
     int Mesh = -1;
 };
@@ -161,10 +164,10 @@ bool ImportCharacterRig(const std::string& path, Rig& rig, std::string& error);
 // vertex of the mesh record, the skinned mesh's vertex it holds (the record's own order); materials
 // the mesh record's materials (a skin draws its mesh with its skeleton's materials); sphere the
 // sphere (centre, radius) the skin and skeleton take (the mover of the node
-// that shows it stands on it).
+// that shows it stands on it). skeletonName names the skeleton (empty: PREFIX_SKEL).
 bool WriteRig(const Rig& rig, const std::string& prefix, const std::string& meshName,
               const std::vector<uint32_t>& sources, const std::vector<std::string>& materials, const std::array<float, 4>& sphere,
               BigFileWriter& writer,
-              std::vector<std::string>& names, std::string& error);
+              std::vector<std::string>& names, std::string& error, const std::string& skeletonName = "");
 
 }  // namespace level

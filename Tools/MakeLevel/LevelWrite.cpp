@@ -1117,12 +1117,12 @@ bool WriteLevel(const Options& options, const Scene& scene, BigFileWriter& write
             if (!showing) return error = options.Input + ": the skinned figure '" + f.Figure + "' is shown by no object ('shows')", false;
             const std::string fp = P + "_" + f.Figure;
             if (!WriteRig(f.FigureRigData, fp, build.MeshNames[m][0], build.MeshSources[m][0], build.MeshMaterials[m][0], sphere,
-                          writer, build.RigNames, error))
+                          writer, build.RigNames, error, f.Skeleton))
                 return error = options.Input + ": skinned figure '" + f.Figure + "': " + error, false;
             ShownFigure shown;
             shown.Mesh = fp + "_SKIN";
             shown.Sphere = spheres[m][0];
-            shown.Skeleton = fp + "_SKEL";
+            shown.Skeleton = f.Skeleton.empty() ? fp + "_SKEL" : f.Skeleton;
             for (const RigClip& c : f.FigureRigData.Clips)
                 shown.AnimDict.push_back({uint32_t(c.Number), BigFileNameId(fp + "_ANIM_" + std::to_string(c.Number))});
             for (const RigBox& rb : f.FigureRigData.Boxes) {

@@ -38,7 +38,9 @@ struct Options {
     // Skinned figures a level's objects show ("skinned FIGURE" in the scene text, then "shows
     // FIGURE"): per figure the skinned glTF scene MakeCharacter wrote (its ".keys" beside it). Each
     // object showing one carries a level of detail over the figure's skin, with its skeleton as
-    // instance data and its clips as the animation dictionary, on an animated node.
+    // instance data and its clips as the animation dictionary, on an animated node. The figure's
+    // word may be FIGURE:SKELETON (--skinned FIGURE:SKELETON=SCENE): its skeleton then has that
+    // name, for game code that finds a figure by its skeleton's name.
     std::vector<std::pair<std::string, std::string>> SkinnedFigures;
     // Sounds of a class whose objects show a figure ("--sound CLASS:ID=FILE"): FILE is the data block
     // of a sound resource (MakeSound), packed as the sound resource PREFIX_SND_CLASS_ID and named ID

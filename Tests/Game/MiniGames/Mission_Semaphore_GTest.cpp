@@ -11,9 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Agents/RtcAgent_Z.h"
+#include "Engine/Anim/PlayAnim_Z.h"
+#include "Engine/Scene/LodData_Z.h"
+#include "Engine/Scene/Lod_Z.h"
+#include "Engine/Scene/Skel_Z.h"
 #include "Game/Creatures/MoveStates_G.h"
 #include "Game/Interface/PageSemaphore.h"
 #include "Tests/Support/MiniGameFixture.h"
+#include "Tests/Support/SkelRecord.h"
 
 namespace {
 
@@ -38,7 +44,10 @@ public:
     void CameraBack() override { ++CameraBacks; }
     void TintActors() override {}
     void CarryFlag() override {}
-    void PickUpFlag() override {}
+    void PickUpFlag() override {
+        if (RealPickUp) Mission_Semaphore::PickUpFlag();
+    }
+    bool RealPickUp = false;
     void FaceHero() override {}
     void MissionSuccess() override { ++Successes; }
     SemaphoreInput In;
@@ -308,4 +317,146 @@ TEST_F(SemaStation, EveryGuardStartsIdleAtTheSetUp) {
     EXPECT_FALSE(m->Looking[1]);
     Load(m);
     EXPECT_FALSE(m->GuardLooking) << "the hero may signal at once";
+}
+
+namespace {
+// A cutscene player whose scene the test builds by hand: one record and one character player.
+struct RatCutscenePlayer : RtcPlayer_Z {
+    static BaseObject_Z* New() { return new RatCutscenePlayer; }
+    void AddRecord(Node_Z* n) {
+        const s32 k = Node.Add();
+        Node[k].Node = Node_ZHdl(n->GetHandle());
+    }
+    void AddPlayer(const PlayAnim_ZHdl& p) { Players.Add(p); }
+};
+struct RatSkinObject : Object_Z {
+    static BaseObject_Z* New() { return new RatSkinObject; }
+};
+}  // namespace
+
+// The flag pick-up from a real cutscene scene: the playing cutscene's node of the skinned object
+// "RTC_SEM2" with its character player posing a loaded skeleton "RAT_01" (its link bone, 17).
+class SemaRatStation : public SemaStation {
+protected:
+    void RegisterMore(ClassManager_Z& c) override {
+        SemaStation::RegisterMore(c);
+        if (c.GetClassIndex(Name_Z("RtcPlayer_Z")) < 0) c.RegisterClass("RtcPlayer_Z", "Manipulator_Z", RatCutscenePlayer::New);
+        if (c.GetClassIndex(Name_Z("RtcAgent_Z")) < 0) c.RegisterClass("RtcAgent_Z", "Agent_Z", RtcAgent_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("Rtc_Z")) < 0) c.RegisterClass("Rtc_Z", "ResourceObject_Z", Rtc_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("PlayAnim_Z")) < 0) c.RegisterClass("PlayAnim_Z", "Manipulator_Z", PlayAnim_Z::NewObject);
+        if (c.GetClassIndex(Name_Z("Skel_Z")) < 0)
+            c.RegisterClass("Skel_Z", "PointsData_Z", [] { return static_cast<BaseObject_Z*>(new Skel_Z); });
+        if (c.GetClassIndex(Name_Z("LodData_Z")) < 0) c.RegisterClass("LodData_Z", "ObjectData_Z", LodData_Z::NewObject);
+        c.RegisterClass("RatSkinObject", "Object_Z", RatSkinObject::New);
+    }
+    // The cutscene `cutscene` playing a character at p: its object named object, its skeleton
+    // skel (its link bone at 0.5 up and 0.2 forward of the figure's origin).
+    Node_Z* Rat(const char* cutscene, const char* object, const char* skel, const Vec3f& p) {
+        ClassManager_Z& c = *gData.ClassMgr;
+        const std::string own = std::string(cutscene) + "_" + skel;
+        Node_Z* n = Node_ZHdl(c.NewObject(Name_Z("Node_Z"), Name_Z((own + "_RAT").c_str())));
+        // The figure's object, shared by every node that shows it.
+        auto* lod = dynamic_cast<Lod_Z*>(c.GetHandleByName(Name_Z(object)).GetPtr());
+        if (!lod) {
+            lod = static_cast<Lod_Z*>(c.NewObject(Name_Z("Lod_Z"), Name_Z(object)).GetPtr());
+            auto* skin = static_cast<Object_Z*>(c.NewObject(Name_Z("RatSkinObject"), Name_Z((std::string(object) + "_SKIN").c_str())).GetPtr());
+            skin->SetType(OBJ_SKIN);
+            lod->SetType(OBJ_LOD);
+            lod->GetLevels().Add(Object_ZHdl(skin->GetHandle()));
+        }
+        n->SetObject(lod);
+        auto* data = static_cast<LodData_Z*>(c.NewObject(Name_Z("LodData_Z"), Name_Z((own + "_DATA").c_str())).GetPtr());
+        // The ground bone and the link bone (standard bone 17) that holds what the figure carries.
+        SkelBlock block = SkelBlock::Tree({"SOL", "LINK"}, {-1, 0});
+        block.Bones[1].Translation[1] = 0.5f;
+        block.Bones[1].Translation[2] = 0.2f;
+        std::vector<BaseObject_ZHdl> made = LoadRecords({SkelResource(skel, block)});
+        Skel_Z* s = made.empty() ? nullptr : dynamic_cast<Skel_Z*>(made[0].GetPtr());
+        if (!s) return nullptr;
+        s->Update();
+        data->GetLevelDatas().Add(ObjectDatas_ZHdl(made[0]));
+        n->SetObjectDatas(ObjectDatas_ZHdl(data->GetHandle()));
+        n->SetTranslation(p);
+        n->Changed();
+        n->Update();
+        auto* agent = static_cast<RtcAgent_Z*>(c.NewObject(Name_Z("RtcAgent_Z"), Name_Z((own + "_AG").c_str())).GetPtr());
+        if (!agent->GetPlayer().GetPtr()) agent->Init();
+        auto* rtc = static_cast<Rtc_Z*>(c.NewObject(Name_Z("Rtc_Z"), Name_Z(cutscene)).GetPtr());
+        agent->SetRtc(Rtc_ZHdl(rtc->GetHandle()));
+        auto* player = dynamic_cast<RatCutscenePlayer*>(agent->GetPlayer().GetPtr());
+        if (!player) return nullptr;
+        player->AddRecord(n);
+        PlayAnim_ZHdl anim(c.NewObject(Name_Z("PlayAnim_Z"), Name_Z((own + "_ANIM").c_str())));
+        if (PlayAnim_Z* a = anim) {
+            a->Init();
+            a->SetNode(Node_ZHdl(n->GetHandle()));
+        }
+        player->AddPlayer(anim);
+        if (Game_Z* g = gData.GameMgr ? gData.GameMgr->GetGame(0) : nullptr) g->RtcAgents.Add(RtcAgent_ZHdl(agent->GetHandle()));
+        return n;
+    }
+    static void Move(Node_Z* n, const Vec3f& p) {
+        n->SetTranslation(p);
+        n->Changed();
+        n->Update();
+    }
+    // The carried flag at p.
+    Node_Z* Flag(ScriptedSema* m, const Vec3f& p) {
+        Node_Z* f = Node_ZHdl(gData.ClassMgr->NewObject(Name_Z("Node_Z"), Name_Z("SEMRAT_FLAG")));
+        f->SetTranslation(p);
+        f->Changed();
+        f->Update();
+        f->Hide(false);
+        m->FlagObjects[0] = Node_ZHdl(f->GetHandle());
+        m->FlagCount = 1;
+        m->CarriedFlag = 0;
+        return f;
+    }
+};
+
+TEST_F(SemaRatStation, TheFlagPassesToTheRatsBoneWithinReachAndFollowsIt) {
+    Text = Lines(3);
+    auto* m = Make(Text.c_str());
+    ASSERT_NE(m, nullptr);
+    Load(m);
+    m->RealPickUp = true;
+    ASSERT_STREQ(m->CurrentCutscene(), "RTC_SEM0");
+    // A figure of another skeleton right at the flag takes nothing, nor the rat of another cutscene.
+    ASSERT_NE(Rat("RTC_SEM0", "RTC_SEM2", "DOG_01", Vec3f(2.0f, -0.5f, -0.2f)), nullptr);
+    Node_Z* flag = Flag(m, Vec3f(2.0f, 0.0f, 0.0f));
+    m->PickUpFlag();
+    EXPECT_TRUE(flag->GetFlag() & NODE_HIDDEN);
+    EXPECT_NEAR(m->FacePoint.x, 2.0f, 1e-5f);  // the face point is the record's node
+    Game_Z* game = gData.GameMgr->GetGame(0);
+    game->RtcAgents.Flush();
+    Node_Z* rat = Rat("RTC_SEM1", "RTC_SEM2", "RAT_01", Vec3f(2.0f, -0.5f, -0.2f));
+    ASSERT_NE(rat, nullptr);
+    m->PickUpFlag();
+    EXPECT_TRUE(flag->GetFlag() & NODE_HIDDEN);
+    EXPECT_NEAR(flag->GetWorldTranslation().x, 2.0f, 1e-5f);
+    EXPECT_FALSE(m->FlagFollowsRat);
+    // Its cutscene playing, the rat's bone 17 out of reach first (0.5 away, 0.25 squared).
+    m->CurrentStep = 1;
+    ASSERT_STREQ(m->CurrentCutscene(), "RTC_SEM1");
+    Move(rat, Vec3f(2.5f, -0.5f, -0.2f));
+    m->PickUpFlag();
+    EXPECT_TRUE(flag->GetFlag() & NODE_HIDDEN);
+    EXPECT_NEAR(flag->GetWorldTranslation().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(m->FacePoint.x, 2.5f, 1e-5f);
+    // Within reach (0.3 away): the flag is shown at the bone.
+    Move(rat, Vec3f(2.3f, -0.5f, -0.2f));
+    m->PickUpFlag();
+    flag->Update();  // the frame's node update
+    EXPECT_TRUE(m->FlagFollowsRat);
+    EXPECT_FALSE(flag->GetFlag() & NODE_HIDDEN);
+    EXPECT_NEAR(flag->GetWorldTranslation().x, 2.3f, 1e-4f);
+    EXPECT_NEAR(flag->GetWorldTranslation().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(flag->GetWorldTranslation().z, 0.0f, 1e-4f);
+    // From then on it follows the bone, however far the rat runs.
+    Move(rat, Vec3f(5.0f, 1.0f, 3.0f));
+    m->PickUpFlag();
+    flag->Update();  // the frame's node update
+    EXPECT_NEAR(flag->GetWorldTranslation().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(flag->GetWorldTranslation().y, 1.5f, 1e-4f);
+    EXPECT_NEAR(flag->GetWorldTranslation().z, 3.2f, 1e-4f);
 }
