@@ -718,6 +718,11 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
         u16 rx[kPending], ry[kPending];
         int pending = 0;
         SpanTally spans;
+        // With the depth test after the alpha test, a pixel hidden at the scan stays hidden at its
+        // write: nothing else writes its stored depth in between (the triangle covers it once, and
+        // its rows belong to this thread until the call returns, its pixels all written). Such a
+        // pixel is not shaded; the write still runs the test in its order.
+        const bool scanZ = earlyZ || rs.zEnable;
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
         BatchSetup setup;
         setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
@@ -806,7 +811,7 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                 __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
             }
             const int passed =
-                ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ, rs.zFunc,
+                ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, scanZ, rs.zFunc,
                         efbZ + rowBase + size_t(minX + lo), minX + lo, rb1 + pending, rb2 + pending, rz + pending,
                         rx + pending);
             if (!passed) continue;
