@@ -301,6 +301,31 @@ void BM_RealisticFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RealisticFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame drawn as the game draws its cut-out and see-through surfaces: the alpha compare
+// (alpha >= 8 passes) before the depth write, and the usual alpha blend. One thread.
+void BM_AlphaTestedFrame(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpRealisticFrame();
+    GXSetAlphaCompare(GX_GEQUAL, 8, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetZCompLoc(GX_FALSE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    std::vector<u8>& list = FieldList();
+    std::vector<u8> xfb(640 * 480 * 2);
+    GXCopyDisp(xfb.data(), GX_TRUE);
+    for (auto _ : state) {
+        GXCallDisplayList(list.data(), u32(list.size()));
+        GXCopyDisp(xfb.data(), GX_TRUE);
+        benchmark::DoNotOptimize(xfb.data());
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "frame %08X", u32(FrameChecksum(xfb)));
+    state.SetLabel(label);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetZCompLoc(GX_TRUE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+}
+BENCHMARK(BM_AlphaTestedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 #ifdef TB_HAVE_EGL
 // The same frame drawn by Mesa's llvmpipe with the same thread count, side by side.
 void BM_RealisticFrameLlvmpipe(benchmark::State& state) {

@@ -25,6 +25,26 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void FillWor
     for (; i < n; ++i) p[i] = v;
 }
 
+// n words from p with the bits `take` set to those of v and the others quantised again (RGBA6: the
+// kept channels stay as they are), 16 words a step.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void TakeWords(u32* p, u32 n, u32 v, u32 take) {
+    typedef u32 Words __attribute__((vector_size(64)));
+    const Words set = Words{} + (v & take), keep = Words{} + ~take;
+    u32 i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Words o;
+        __builtin_memcpy(&o, p + i, sizeof o);
+        const Words q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
+        const Words w = set | (q & keep);
+        __builtin_memcpy(p + i, &w, sizeof w);
+    }
+    for (; i < n; ++i) {
+        const u32 o = p[i];
+        const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
+        p[i] = (v & take) | (q & ~take);
+    }
+}
+
 // Row j of a clear: its colour and its depth (when the clear writes depth), as asked.
 void FillRow(const Fill& f, u32 j, bool colour, bool depth) {
     State& s = S();
@@ -35,12 +55,7 @@ void FillRow(const Fill& f, u32 j, bool colour, bool depth) {
         } else {
             // Cleared channels take the quantised clear value, kept ones are quantised again
             // (which leaves stored values as they are).
-            u32* p = s.efbColor.data() + row;
-            for (u32 x = 0; x < f.width; ++x) {
-                const u32 o = p[x];
-                const u32 q = (o & 0xFCFCFCFCu) | ((o >> 6) & 0x03030303u);
-                p[x] = (f.colour & f.take) | (q & ~f.take);
-            }
+            TakeWords(s.efbColor.data() + row, f.width, f.colour, f.take);
         }
     }
     if (depth && f.depthToo) FillWords(s.efbZ.data() + row, f.width, f.depth);

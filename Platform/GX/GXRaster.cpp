@@ -251,6 +251,10 @@ struct WritePlan {
     bool zWrite;   // the depth is stored
     bool zFirst;   // ... before the alpha test (every fragment here passed the early test)
     bool alphaAlways;
+    // The alpha values that pass are the run alphaLo .. alphaHi (empty when alphaLo > alphaHi): the
+    // test is then two compares on all lanes instead of a table look-up a lane.
+    bool alphaRun;
+    u32 alphaLo, alphaHi;
     bool needDst;  // the stored colour takes part (blending, or a channel kept)
     bool replace;  // the shaded colour replaces the stored one whole (no blending, both masks on)
 };
@@ -262,6 +266,12 @@ WritePlan MakeWritePlan(const RasterState& s) {
     p.zFirst = s.zEnable && s.zBeforeTex;
     p.alphaAlways = true;
     for (int a = 0; a < 256; ++a) p.alphaAlways = p.alphaAlways && s.alphaPass[a];
+    int first = 256, last = -1;
+    for (int a = 0; a < 256; ++a)
+        if (s.alphaPass[a]) first = std::min(first, a), last = a;
+    p.alphaRun = true;
+    for (int a = first; a <= last; ++a) p.alphaRun = p.alphaRun && s.alphaPass[a];
+    p.alphaLo = first <= last ? u32(first) : 1u, p.alphaHi = first <= last ? u32(last) : 0u;
     p.needDst = s.blendMode != GX_BM_NONE || !s.colorUpdate || !s.alphaUpdate;
     p.replace = s.blendMode == GX_BM_NONE && s.colorUpdate && s.alphaUpdate && !s.dstAlphaEnable;
     return p;
@@ -379,7 +389,10 @@ __attribute__((always_inline)) inline MaskLanes WriteFragments(const WritePlan& 
         }
     }
     MaskLanes alphaPass = pass;
-    if (!p.alphaAlways) {
+    if (!p.alphaAlways && p.alphaRun) {
+        const WordLanes alpha = words >> 24;
+        alphaPass &= (alpha >= p.alphaLo) & (alpha <= p.alphaHi);
+    } else if (!p.alphaAlways) {
         // The compare's table for each lane's alpha, gathered as bits (lanes filled one by one
         // through memory would stall the vector read after them).
         u32 bits = 0;
@@ -705,6 +718,11 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
         u16 rx[kPending], ry[kPending];
         int pending = 0;
         SpanTally spans;
+        // With the depth test after the alpha test, a pixel hidden at the scan stays hidden at its
+        // write: nothing else writes its stored depth in between (the triangle covers it once, and
+        // its rows belong to this thread until the call returns, its pixels all written). Such a
+        // pixel is not shaded; the write still runs the test in its order.
+        const bool scanZ = earlyZ || rs.zEnable;
         for (int i = 0; i < kVaryings; ++i) batch.var[i] = ShadeLanesF{};
         BatchSetup setup;
         setup.invW0 = v0.invW, setup.dw1 = dw1, setup.dw2 = dw2, setup.flatInvQ = flatInvQ, setup.flatW = flatW;
@@ -793,7 +811,7 @@ s64 RasterTriangle(const TriJob& job, const RasterState& rs, const WritePlan& pl
                 __builtin_prefetch(efbColor + next, 1), __builtin_prefetch(efbColor + last, 1);
             }
             const int passed =
-                ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, earlyZ, rs.zFunc,
+                ScanRow(e0, stepX[0], e2, stepX[2], hi - lo + 1, invArea, f64(v0.z), dz1, dz2, scanZ, rs.zFunc,
                         efbZ + rowBase + size_t(minX + lo), minX + lo, rb1 + pending, rb2 + pending, rz + pending,
                         rx + pending);
             if (!passed) continue;
