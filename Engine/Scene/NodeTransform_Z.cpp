@@ -3,6 +3,7 @@
 #include "Engine/Scene/Node_Z.h"
 
 #include "Engine/Core/Assert_Z.h"
+#include "Engine/Core/ClassManager_Z.h"
 #include "Engine/Scene/Mat4x4Buffer_Z.h"
 #include "Engine/Core/Globals_Z.h"
 #include "Engine/World/WorldManager_Z.h"
@@ -30,6 +31,15 @@ void StoreRotation(const Quat::Rows& r, Mat3x3& m) {
     m.m[2][0] = r.m20;
     m.m[2][1] = r.m21;
     m.m[2][2] = r.m22;
+}
+
+// The world of a world id, or null: the manager's slot and the handle's lookup, inline (a node
+// that turns in place every frame files itself in its world's grids each time).
+World_Z* WorldOfNodeId(s16 id) {
+    const WorldManager_Z* mgr = gGlobals.WorldMgr;
+    const World_ZHdl* h = id != -1 && mgr ? mgr->FindWorldHandle(id) : nullptr;
+    const HandleManager_Z* table = gGlobals.ClassMgr;
+    return h && table ? static_cast<World_Z*>(table->GetPtr(*h)) : nullptr;
 }
 
 // Whether two rotations are the same (component by component; a zero's sign aside): their
@@ -218,7 +228,7 @@ void Node_Z::UpdateSons(World_Z* world) {
 }
 
 void Node_Z::Update() {
-    World_Z* world = WorldId != -1 && gGlobals.WorldMgr ? gGlobals.WorldMgr->GetWorldPtr(WorldId) : nullptr;
+    World_Z* world = WorldOfNodeId(WorldId);
     Update(world, Parent);
 }
 
@@ -266,7 +276,7 @@ void Node_Z::TurnAndScaleInPlace(const Quat& q, f32 s) {
     Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
     if (Object) {
         Object->UpdateObject(this, ObjectDatas);
-        World_Z* world = WorldId != -1 && gGlobals.WorldMgr ? gGlobals.WorldMgr->GetWorldPtr(WorldId) : nullptr;
+        World_Z* world = WorldOfNodeId(WorldId);
         if (world) EnterGrids(world, Object);
     }
 }

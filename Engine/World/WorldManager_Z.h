@@ -31,6 +31,11 @@ public:
     const World_ZHdl& GetWorld(s32 id) const;
     // The world of an id, or null.
     World_Z* GetWorldPtr(s32 id) const { return GetWorld(id); }
+    // The handle of slot id, or null for an id outside the slots or a clear slot (inline: a node
+    // files itself in its world's grids on every update and asks it there).
+    const World_ZHdl* FindWorldHandle(s32 id) const {
+        return id >= 0 && id < NbSlots && Used.GetBit(id) ? &Worlds[id] : nullptr;
+    }
     // The world animation of the node's world starts on the node; false when there is none.
     bool StartAnimationOnNode(const Node_ZHdl& node);
 

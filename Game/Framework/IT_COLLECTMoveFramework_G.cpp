@@ -258,7 +258,9 @@ void IT_COLLECTMove_G::AnimObject(f32 dt) {
     AnimStep(c, n, dt);
 }
 
-void IT_COLLECTMove_G::AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt) {
+// (Inline in its callers, as Step in Update: the near collectables' frame is a chain of small
+// calls.)
+[[gnu::always_inline]] inline void IT_COLLECTMove_G::AnimStep(IT_COLLECT_G* c, Node_Z* n, f32 dt) {
     const Quat rot = c->Spin ? Quat(CollectSpinSpeed * AnimTime, Vec3f(0.0f, 1.0f, 0.0f)) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
     const f32 pulse = c->Pulse ? 1.0f + CollectPulseAmp * O_Sin(CollectPulseFreq * AnimTime) : 1.0f;
     // The opacity first: it is the object data's colour, which the node's update does not read.
@@ -311,7 +313,7 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
     Step(n, dt);
 }
 
-void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
+[[gnu::always_inline]] inline void IT_COLLECTMove_G::Step(Node_Z* n, f32 dt) {
     // The flight: only the part of the velocity toward the main player stays, plus its pull.
     if (Target) {
         ScriptManager_G* scripts = ScriptManager_G::Get();
