@@ -464,6 +464,7 @@ TEST(MultiplayerRun, TheComputerPlayersRaceBothLapsByThemselvesWithoutEndingTheR
     s32 players = 0, passed[4] = {}, computer[4] = {-1, -1, -1, -1}, pageLines = 0;
     bool outOfStep = false, won = false, onRaft[4] = {};
     long finishedAt[4] = {-1, -1, -1, -1};
+    f32 lowest[4] = {1e9f, 1e9f, 1e9f, 1e9f};  // each rider's lowest height over the race
     GXHostSetRaster(false);
     reactiverun::Run(
         disc.root, 12000,
@@ -483,14 +484,15 @@ TEST(MultiplayerRun, TheComputerPlayersRaceBothLapsByThemselvesWithoutEndingTheR
                 computer[i] = pl ? (pl->IsIAControlled() ? 1 : 0) : -1;
                 CreaturesMove_G* move = pl ? pl->GetCreatureMove() : nullptr;
                 onRaft[i] = onRaft[i] || (move && move->CurrentRaft.GetPtr() != nullptr);
+                if (move) lowest[i] = std::min(lowest[i], move->GetPos(0).y);
             }
             if (InGamePlayer_G* hud = MiniGameTools_G::HudOf(Mission_MultiTemplate_G::PlayerAt(0))) {
                 char lines[5][MULTI_PAGE_LINE] = {};
                 pageLines = hud->MultiRace.BuildLines(lines, 5);
             }
-            // A while after the first computer player's finish: the race must still be running.
-            const long first = finishedAt[2] < 0 ? finishedAt[3] : finishedAt[3] < 0 ? finishedAt[2] : std::min(finishedAt[2], finishedAt[3]);
-            if (first >= 0 && long(frame) > first + 600) OSHostPressPower();
+            // A while after both computer players' finishes: the race must still be running.
+            if (finishedAt[2] >= 0 && finishedAt[3] >= 0 && long(frame) > std::max(finishedAt[2], finishedAt[3]) + 600)
+                OSHostPressPower();
             return ".|.\n";
         },
         error);
@@ -504,11 +506,14 @@ TEST(MultiplayerRun, TheComputerPlayersRaceBothLapsByThemselvesWithoutEndingTheR
     for (s32 i = 0; i < 4; ++i) EXPECT_TRUE(onRaft[i]) << i;
     EXPECT_EQ(pageLines, 4);
     EXPECT_FALSE(outOfStep);
-    // Both computer players ride the whole first lap; one at least finishes (the other may be caught on
-    // the idle humans' rafts moored across the finish line).
-    EXPECT_GE(passed[2], 4);
-    EXPECT_GE(passed[3], 4);
-    EXPECT_TRUE(finishedAt[2] >= 0 || finishedAt[3] >= 0) << "no computer player finished its two laps";
+    // Both computer players race their two laps to the end, round the corner at the line too.
+    EXPECT_EQ(passed[2], 8);
+    EXPECT_EQ(passed[3], 8);
+    EXPECT_GE(finishedAt[2], 0) << "P_AIMOSK never finished its two laps";
+    EXPECT_GE(finishedAt[3], 0) << "P_AILYSA never finished its two laps";
+    // The idle humans' rafts, pushed aside against the walls by the racers, stay afloat on the loop:
+    // no rider ever sinks below the water's surface, let alone falls out of the world.
+    for (s32 i = 0; i < 4; ++i) EXPECT_GT(lowest[i], -0.5f) << "rider " << i << " fell to " << lowest[i];
     EXPECT_LT(passed[0], 8);
     EXPECT_FALSE(won) << "the computer players' finishes ended the race";
 }
