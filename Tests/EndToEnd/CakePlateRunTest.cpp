@@ -49,6 +49,7 @@
 #include "Platform/OS/OSHost.h"
 #include "Platform/VI/VIHost.h"
 #include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/HeroSteer.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/ReactiveRun.h"
 
@@ -86,35 +87,14 @@ constexpr f32 kCakeTarget[3] = {-2.5f, 1.0f, -1.8f}, kPlateTarget[3] = {2.5f, 0.
 // to the plot's left, and the two stations' volumes' middles.
 constexpr f32 kSessionAt[2] = {-0.7f, -4.2f}, kCakeAt[2] = {-1.5f, -4.0f}, kPlateAt[2] = {1.5f, -4.0f};
 
-// The stick that walks the hero towards the floor point (x, z) as the camera shows it: the
-// screen's direction from his feet to a place on the way to the point.
-std::string CakePlateSteer(f32 x, f32 z) {
-    Player_G* hero = Player_G::GetIndAgent(0);
-    auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
-    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
-    if (!hud || !move) return ".\n";
-    const Vec3f at = move->GetPos(0);
-    // Half a metre towards the point: in front of the camera even when the point lies behind it.
-    const f32 dx = x - at.x, dz = z - at.z, d = std::sqrt(dx * dx + dz * dz);
-    if (d < 1e-3f) return ".\n";
-    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(Vec3f(at.x + 0.5f * dx / d, at.y, at.z + 0.5f * dz / d), x1, y1)) return ".\n";
-    const f32 sx = x1 - x0, sy = y0 - y1;  // the screen's y runs down, the stick's up
-    const f32 n = std::sqrt(sx * sx + sy * sy);
-    if (n < 1e-6f) return ".\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx / n), double(sy / n));
-    return line;
-}
-
 // The way to a station in KD: first into the session's volume (until the session runs), then to
 // the station's volume.
 std::string CakePlateWalkInSession(const f32 station[2]) {
     ScriptManager_G* scripts = ScriptManager_G::Get();
     MissionManager_G* manager = scripts ? scripts->GetMissionManagerPtr() : nullptr;
     MissionTemplate_G* session = nullptr;
-    if (!manager || !manager->IsMissionActive(MISSION_TYPE_FENWORTHMAKING, &session)) return CakePlateSteer(kSessionAt[0], kSessionAt[1]);
-    return CakePlateSteer(station[0], station[1]);
+    if (!manager || !manager->IsMissionActive(MISSION_TYPE_FENWORTHMAKING, &session)) return herosteer::Towards(kSessionAt[0], kSessionAt[1]);
+    return herosteer::Towards(station[0], station[1]);
 }
 
 struct CakePlay {

@@ -35,6 +35,7 @@
 #include "Platform/AX/AXHost.h"
 #include "Tests/Support/CapturedAudio.h"
 #include "Tests/Support/CapturedFrame.h"
+#include "Tests/Support/HeroSteer.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Platform/OS/OSHost.h"
 #include "Tests/Support/ReactiveRun.h"
@@ -400,27 +401,6 @@ size_t KitchenRingPixels(const capframe::Picture& pic) {
     return n;
 }
 
-// The stick towards the floor point (x, z) as the camera shows it.
-std::string KitchenSteer(f32 x, f32 z) {
-    Player_G* hero = Player_G::GetIndAgent(0);
-    auto* hud = hero ? dynamic_cast<InGamePlayer_G*>(hero->GetHud()) : nullptr;
-    CreaturesMove_G* move = hero ? hero->GetCreatureMove() : nullptr;
-    if (!hud || !move) return ".\n";
-    const Vec3f at = move->GetPos(0);
-    const f32 dx = x - at.x, dz = z - at.z, d = std::sqrt(dx * dx + dz * dz);
-    if (d < 1e-3f) return ".\n";
-    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!hud->HudProjectMain(at, x0, y0) || !hud->HudProjectMain(Vec3f(at.x + 0.5f * dx / d, at.y, at.z + 0.5f * dz / d), x1, y1)) return ".\n";
-    const f32 sx = x1 - x0, sy = y0 - y1;
-    const f32 n = std::sqrt(sx * sx + sy * sy);
-    if (n < 1e-6f) return ".\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "stick=%.3f,%.3f\n", double(sx / n), double(sy / n));
-    return line;
-}
-
-
-
 TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
     progrun::DiscCopy disc("kitchen_timed_win", KitchenStartUp("KITCHENTIMED.VSC"));
     // The boards' places (timed.scene), in the order of the game's stations.
@@ -490,7 +470,7 @@ TEST(KitchenRun, AWonTimedStationCountsOneOfFiveOnThePage) {
                         break;
                     }
             if (p.Target < 0 || long(frame) < p.Started + 35) return ".\n";
-            return KitchenSteer(kBoards[p.Target][0], kBoards[p.Target][1]);
+            return herosteer::Towards(kBoards[p.Target][0], kBoards[p.Target][1]);
         }, error);
         AXHostSetOutputHook(nullptr, nullptr);
         ASSERT_TRUE(error.empty()) << error;
