@@ -58,12 +58,16 @@ struct CollectBench : ItemsTest {
         TearDown();
     }
     // As the move pass treats them: the class's skip table filled once, then every mover it does
-    // not pass over stepped.
+    // not pass over stepped. (The list and the table stay put during the frame: the loop holds
+    // them in registers, as the plain loop holds its arrays.)
     void Frame() {
-        MoveSkipTable_Z& table = IT_COLLECTMove_G::SkipTable();
         IT_COLLECTMove_G::PrepareSkips();
-        for (size_t i = 0; i < Moves.size(); ++i)
-            if (!table.Skips(Slots[i])) StepMove(Moves[i], kDt);
+        const MoveSkipTable_Z table = IT_COLLECTMove_G::SkipTable();
+        IT_COLLECTMove_G* const* moves = Moves.data();
+        const s32* slots = Slots.data();
+        const size_t n = Moves.size();
+        for (size_t i = 0; i < n; ++i)
+            if (!table.Skips(slots[i])) StepMove(moves[i], kDt);
     }
     // The same work on plain arrays.
     void PlainFrame() { plainloops::PlainCollectables(CamNode->GetWorldTranslation(), Pos, Time, Scale, kDt, Sink); }

@@ -276,8 +276,8 @@ void Node_Z::TurnAndScaleInPlace(const Quat& q, f32 s) {
     Flags |= NODE_INVERSE_STALE | NODE_INVROT_STALE;
     if (Object) {
         Object->UpdateObject(this, ObjectDatas);
-        World_Z* world = WorldOfNodeId(WorldId);
-        if (world) EnterGrids(world, Object);
+        if (!NothingToFile())
+            if (World_Z* world = WorldOfNodeId(WorldId)) EnterGrids(world, Object);
     }
 }
 

@@ -248,7 +248,12 @@ Node_ZHdl Node_Z::FindNodeByName(const char* name) { return FindNodeByName(name 
 // ---- visibility and grids ----
 
 void Node_Z::EnterGrids(World_Z* world, Object_Z* object) {
-    if (!world || !object) return;
+    if (!world || !object || NothingToFile()) return;
+    if (GridCellsUnchanged(*world, *object)) {
+        // What both filings would do: keep the entries, clear the occluder word.
+        GridWord = 0;
+        return;
+    }
     bool displayed = false;
     if (!(Flags & NODE_NO_DISPLAY_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID)) {
         world->DisplayGrid.Ref(DisplayGridEntry, this, DisplayGridRect);
@@ -261,6 +266,27 @@ void Node_Z::EnterGrids(World_Z* world, Object_Z* object) {
         world->CollisionGrid.Ref(CollisionGridEntry, this, CollisionGridRect);
         if (displayed) GridWord = word;
     }
+}
+
+// A node whose world sphere still covers the same cells of each grid it files in: each filing
+// would find its rectangle unchanged (most updates of a node turning or pulsing in place). One
+// rectangle serves both grids when they share their cells.
+bool Node_Z::GridCellsUnchanged(const World_Z& world, const Object_Z& object) const {
+    const u32 objectFlags = object.GetFlags();
+    const bool display = !(Flags & NODE_NO_DISPLAY_GRID) && !(objectFlags & OBJ_FLAG_NO_DISPLAY_GRID);
+    const bool collision = !(Flags & NODE_NO_COLLISION_GRID) && !(objectFlags & OBJ_FLAG_NO_COLLISION_GRID);
+    if (!display && !collision) return false;
+    if ((display && DisplayGridEntry == -1) || (collision && CollisionGridEntry == -1)) return false;
+    const Sphere_Z& s = WorldBSphere;
+    if (!(s.Radius > 0.0f)) return false;
+    const Vec2f lo(s.Center.x - s.Radius, s.Center.z - s.Radius), hi(s.Center.x + s.Radius, s.Center.z + s.Radius);
+    const SeadHandle_Z& displayGrid = world.DisplayGrid;
+    const SeadHandle_Z& collisionGrid = world.CollisionGrid;
+    Rect_Z r;
+    if (display && (!displayGrid.GetGridRect(lo, hi, r) || r != DisplayGridRect)) return false;
+    if (!collision) return true;
+    if (!(display && collisionGrid.SameCells(displayGrid)) && !collisionGrid.GetGridRect(lo, hi, r)) return false;
+    return r == CollisionGridRect;
 }
 
 void Node_Z::LeaveGrids(World_Z* world) {

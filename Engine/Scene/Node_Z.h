@@ -292,6 +292,13 @@ private:
     Mat4x4& PoolMatrix();
     void TakeWorldMatrix();
     void EnterGrids(World_Z* world, Object_Z* object);
+    bool GridCellsUnchanged(const World_Z& world, const Object_Z& object) const;
+    // Whether filing the node in its world's grids would change nothing at all: no sphere to file
+    // it by, and no kept rectangle to file it by again (a node attached again).
+    bool NothingToFile() const {
+        return !(WorldBSphere.Radius > 0.0f) && !(DisplayGridEntry == -1 && DisplayGridRect.X0 >= 0) &&
+               !(CollisionGridEntry == -1 && CollisionGridRect.X0 >= 0);
+    }
     void LeaveGrids(World_Z* world);
     void SetFromWorldTransPart(const Vec3f& p);
     // The world transform changes: the count moves and the watch, if any, is told.

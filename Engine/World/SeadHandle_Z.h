@@ -63,6 +63,11 @@ public:
 
     // The cell rectangle of an XZ box; false when the grid is empty or the box misses it.
     bool GetGridRect(const Vec2f& min, const Vec2f& max, Rect_Z& rect) const;
+    // Whether every box has the same cell rectangle in both grids (same corners and counts).
+    bool SameCells(const SeadHandle_Z& o) const {
+        return Columns == o.Columns && Rows == o.Rows && Origin.x == o.Origin.x && Origin.y == o.Origin.y &&
+               InvExtent.x == o.InvExtent.x && InvExtent.y == o.InvExtent.y;
+    }
     // Takes an entry from the free list (growing the pool by 16 when it runs dry); -1 when the
     // pool cannot grow.
     s32 GetFreeEntry();

@@ -45,9 +45,9 @@ const CollectCamera& CollectCameraNow() {
     return c;
 }
 
-// Side by side, one place a mover: the world position its node had when its last step found it
-// far and idle (Idle) and whether that is still the node's (Kept), and the byte the move pass
-// reads (Skip). The node watches the Kept byte: once its world
+// Side by side, one place a mover: the world position its node had at the end of its last step
+// and whether that is still the node's (Kept), whether that step found it far and idle (Idle),
+// and the byte the move pass reads (Skip). The node watches the Kept byte: once its world
 // transform is recomputed (it was moved, by the mover's own work, its parent or a script) or it
 // goes, the byte drops to 0, so a kept position is the node's own for as long as the byte holds
 // (a node keeps one watch: a second mover on the same node keeps nothing and is always read
@@ -392,4 +392,7 @@ void IT_COLLECTMove_G::Update(SeadZone_Z&, const Vec3f&, const Vec3f&, const Vec
     }
     if (c->Animate) AnimStep(c, n, dt);
     AnimTime += dt;
+    // A turn in place leaves the position as it was: the next far test and the magnet sweep read
+    // it side by side instead of from the node.
+    KeepPosition(n);
 }

@@ -71,10 +71,11 @@ public:
         return &SkipTable();
     }
     static MoveSkipTable_Z& SkipTable();
-    // The world positions the movers' nodes had when their last steps found them far and idle,
-    // by place (the mover's slot): X, Y, Z[slot] is the node's world position while Kept[slot]
-    // is set (the node drops it when it moves). Count places. Changes moves whenever a mover is made or goes or is given another node: a table
-    // of places built for some movers holds while it stays.
+    // The world positions the movers' nodes had at the end of their last steps, by place (the
+    // mover's slot): X, Y, Z[slot] is the node's world position while Kept[slot] is set (the node
+    // drops it when it moves, turning in place included: the next step keeps it again). Count
+    // places. Changes moves whenever a mover is made or goes or is given another node: a table of
+    // places built for some movers holds while it stays.
     struct KeptPositions {
         const u8* Kept;
         const f32* X;

@@ -2,6 +2,7 @@
 // lighting links, copies, instance data and marking.
 #include "Engine/Scene/Node_Z.h"
 
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -458,6 +459,99 @@ TEST_F(NodeTest, NodeAndObjectFlagsKeepNodesOutOfTheirGrids) {
             EXPECT_EQ(n->GetCollisionGridEntry(), -1);
         }
     }
+}
+
+// The cells a grid holds the node in, from the grid's own entries.
+std::set<s32> FiledCells(const SeadHandle_Z& grid, const Node_Z* n) {
+    std::set<s32> cells;
+    for (s32 i = 0; i < grid.Entries.GetSize(); ++i)
+        if (grid.Entries[i].Cell >= 0 && grid.Entries[i].Node == n) cells.insert(grid.Entries[i].Cell);
+    return cells;
+}
+// The cells a sphere covers in a grid, from the grid's rectangle of its box.
+std::set<s32> CoveredCells(const SeadHandle_Z& grid, const Sphere_Z& s) {
+    std::set<s32> cells;
+    Rect_Z r;
+    if (!grid.GetGridRect(Vec2f(s.Center.x - s.Radius, s.Center.z - s.Radius), Vec2f(s.Center.x + s.Radius, s.Center.z + s.Radius), r))
+        return cells;
+    for (s32 z = r.Z0; z < r.Z1; ++z)
+        for (s32 x = r.X0; x < r.X1; ++x) cells.insert(z * grid.Columns + x);
+    return cells;
+}
+
+TEST_F(NodeTest, ARefilingHoldsTheNodeInExactlyTheCellsItsSphereCoversFrameAfterFrame) {
+    // A node pulsing and sliding over cell borders (the update and the turn in place), in grids
+    // sharing their cells and in a collision grid of other cells, under each grid flag: after
+    // every update each grid it files in holds it in the cells its sphere covers, once each, and
+    // the occluder word is cleared; a grid it does not file in never holds it.
+    struct Case {
+        const char* name;
+        bool otherCells;
+        u32 nodeFlags, objectFlags;
+    } cases[] = {
+        {"shared cells", false, 0, 0},
+        {"other collision cells", true, 0, 0},
+        {"no display grid", false, NODE_NO_DISPLAY_GRID, 0},
+        {"no collision grid", true, 0, OBJ_FLAG_NO_COLLISION_GRID},
+    };
+    for (const Case& c : cases) {
+        if (c.otherCells) World()->CollisionGrid.Init(Vec2f(-997, -1003), Vec2f(1001, 999), 23, 19);
+        else World()->CollisionGrid.Init(Vec2f(-1000, -1000), Vec2f(1000, 1000), 16, 16);
+        Object_Z* o = NewObject("TestObject", "OBJ", 20.0f);
+        o->EnableFlag(c.objectFlags);
+        Node_Z* n = InWorld(NewNode("N"));
+        n->SetObject(o);
+        n->EnableFlag(c.nodeFlags);
+        n->SetTranslation(Vec3f(-30, 0, 110));
+        n->Changed();
+        n->Update();
+        const bool display = !c.nodeFlags, collision = !c.objectFlags;
+        int moves = 0;
+        for (int f = 0; f < 160; ++f) {
+            const f32 t = static_cast<f32>(f) / 50.0f;
+            n->GetGridWord() = 0xABCDu;
+            if (f % 2) {
+                n->TurnAndScaleInPlace(Quat(2.0f * t, Vec3f(0, 1, 0)), 1.0f + 0.9f * O_Sin(5.0f * t));
+            } else {
+                n->SetTranslation(Vec3f(-30.0f + 0.5f * static_cast<f32>(f), 0, 110));
+                n->Changed();
+                n->Update();
+            }
+            const std::string where = std::string(c.name) + " frame " + std::to_string(f);
+            const Sphere_Z& s = n->GetWorldBSphere();
+            EXPECT_EQ(FiledCells(World()->DisplayGrid, n), display ? CoveredCells(World()->DisplayGrid, s) : std::set<s32>()) << where;
+            EXPECT_EQ(FiledCells(World()->CollisionGrid, n), collision ? CoveredCells(World()->CollisionGrid, s) : std::set<s32>()) << where;
+            EXPECT_EQ(n->GetGridWord(), 0u) << where;
+            moves += CoveredCells(World()->DisplayGrid, s).size() > 1 ? 1 : 0;
+        }
+        // The sphere did reach over borders (and came back to one cell).
+        EXPECT_GT(moves, 0) << c.name;
+        EXPECT_LT(moves, 160) << c.name;
+        n->UnRef();
+        EXPECT_TRUE(FiledCells(World()->DisplayGrid, n).empty());
+        EXPECT_TRUE(FiledCells(World()->CollisionGrid, n).empty());
+    }
+}
+
+TEST_F(NodeTest, ANodeWithoutASphereIsFiledOnlyByTheRectangleItWasGivenBack) {
+    // No sphere: an update files nothing and leaves the occluder word; a node given back its
+    // rectangle with no entry (attached again) is filed there by its next update all the same.
+    Object_Z* o = NewObject("TestObject", "OBJ", 0.0f);
+    Node_Z* n = InWorld(NewNode("N"));
+    n->SetObject(o);
+    n->GetGridWord() = 7;
+    n->Changed();
+    n->Update();
+    n->TurnAndScaleInPlace(Quat(0.5f, Vec3f(0, 1, 0)), 1.5f);
+    EXPECT_FALSE(World()->DisplayGrid.Contains(n));
+    EXPECT_FALSE(World()->CollisionGrid.Contains(n));
+    EXPECT_EQ(n->GetGridWord(), 7u);
+    n->GetDisplayGridRect() = Rect_Z{2, 3, 4, 5};
+    n->GetCollisionGridRect() = Rect_Z{6, 6, 7, 7};
+    n->TurnAndScaleInPlace(Quat(0.7f, Vec3f(0, 1, 0)), 1.2f);
+    EXPECT_EQ(FiledCells(World()->DisplayGrid, n), (std::set<s32>{3 * 16 + 2, 3 * 16 + 3, 4 * 16 + 2, 4 * 16 + 3}));
+    EXPECT_EQ(FiledCells(World()->CollisionGrid, n), (std::set<s32>{6 * 16 + 6}));
+    n->UnRef();
 }
 
 TEST_F(NodeTest, SetLightingHandsALightsDataToItsSons) {

@@ -249,6 +249,43 @@ TEST_F(CollectMoveTest, AFarIdleCollectableStillFliesToThePlayerWhoAttractsIt) {
     param = saved;
 }
 
+TEST_F(CollectMoveTest, ANearTurningCollectableKeepsItsPositionAtTheEndOfEveryStep) {
+    // Turned and pulsed in place near the camera: after each step its place holds its node's
+    // world position to the bit; a script moving the node drops it, the next step keeps the new one.
+    CameraAt(Vec3f(0, 1, 0));
+    IT_COLLECT_G* c = Shown("NEAR", Vec3f(1.25f, 0.5f, -0.75f));
+    ASSERT_NE(c, nullptr);
+    const s32 slot = MoveOf(c)->GetSlot();
+    ASSERT_GE(slot, 0);
+    Node_Z* n = NodeOf(c);
+    auto keptIsTheNodes = [&](const char* where) {
+        const IT_COLLECTMove_G::KeptPositions kept = IT_COLLECTMove_G::GetKeptPositions();
+        ASSERT_TRUE(kept.Kept[slot]) << where;
+        const Vec3f at = n->GetWorldTranslation();
+        EXPECT_EQ(kept.X[slot], at.x) << where;
+        EXPECT_EQ(kept.Y[slot], at.y) << where;
+        EXPECT_EQ(kept.Z[slot], at.z) << where;
+    };
+    for (s32 k = 0; k < 4; ++k) {
+        StepMove(c, 0.02f);
+        EXPECT_FALSE(c->CollectFarFormCamera());
+        keptIsTheNodes("turning");
+    }
+    n->SetFromWorldTrans(Vec3f(-0.5f, 0.5f, 1.0f));
+    n->Changed();
+    n->Update();
+    EXPECT_FALSE(IT_COLLECTMove_G::GetKeptPositions().Kept[slot]);
+    StepMove(c, 0.02f);
+    keptIsTheNodes("moved by a script");
+    EXPECT_NEAR((n->GetWorldTranslation() - Vec3f(-0.5f, 0.5f, 1.0f)).GetNorm(), 0.0f, 1e-6f);
+    // Stepped toward the camera's far side: the kept place says far at once.
+    n->SetFromWorldTrans(Vec3f(0, 1, 5));
+    n->Changed();
+    n->Update();
+    StepMove(c, 0.02f);
+    EXPECT_TRUE(c->CollectFarFormCamera());
+}
+
 TEST_F(CollectMoveTest, AFarIdleCollectableMovedByItsParentOrAScriptIsSteppedAgain) {
     // Under a group node, and two on one node (a node keeps one mover's position: the other's is
     // read live every pass, so both are still right).
