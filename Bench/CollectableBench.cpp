@@ -8,7 +8,10 @@
 //   - PlainMagnetSweep: a plain squared-distance loop over the same positions;
 //   - MoversFrameAllFar / PlainMoversFrameAllFar: the first pair with all 2,000 farther than 3 m,
 //     the floor of a mover's step (its call, its node's handle, its node's position) against the
-//     plain loop's contiguous read.
+//     plain loop's contiguous read;
+//   - MoversFrameFiled: MoversFrame with every collectable's object given a sphere of 0.25, so
+//     that its node is filed in the world's grids and each turn refiles it (as on a level; the
+//     plain loop has no grids: PlainMoversFrame is its comparison).
 // Goals: the movers within 1.5 times the plain loop, the sweep within 1.3 times its plain loop; no
 // engine allocation in the timed frames (counter "allocs", Tests/Support/ZAllocSpy.h).
 #include <benchmark/benchmark.h>
@@ -29,7 +32,7 @@ constexpr f32 kDt = 1.0f / 50.0f;
 
 struct CollectBench : ItemsTest {
     void TestBody() override {}
-    void Up(s32 nearCount = kNear) {
+    void Up(s32 nearCount = kNear, bool filed = false) {
         SetUp();
         CameraAt(Vec3f(0, 1, 0));
         Player = MainPlayer(Vec3f(0, 0, 0));
@@ -40,6 +43,12 @@ struct CollectBench : ItemsTest {
             const Vec3f p(r * std::cos(a), 0.5f, r * std::sin(a));
             IT_COLLECT_G* c = Collectable(("B" + std::to_string(i)).c_str(), p, i % 3 == 0 ? "FARCOLLECT 0.3" : nullptr);
             if (!c) continue;
+            if (filed) {
+                Node_Z* node = NodeOf(c);
+                node->GetObject()->SetBSphere(Sphere_Z(Vec3f(0, 0, 0), 0.25f));
+                node->Changed();
+                node->Update();
+            }
             Items.push_back(c);
             Moves.push_back(MoveOf(c));
             Slots.push_back(MoveOf(c) ? MoveOf(c)->GetSlot() : -1);
@@ -108,6 +117,12 @@ void MoversFrame(benchmark::State& state) {
     Timed(state, bench, [&] { bench.Frame(); });
     bench.Down();
 }
+void MoversFrameFiled(benchmark::State& state) {
+    CollectBench bench;
+    bench.Up(kNear, true);
+    Timed(state, bench, [&] { bench.Frame(); });
+    bench.Down();
+}
 void MoversFrameAllFar(benchmark::State& state) {
     CollectBench bench;
     bench.Up(0);
@@ -147,5 +162,6 @@ BENCHMARK(MoversFrame);
 BENCHMARK(PlainMoversFrame);
 BENCHMARK(MagnetSweep);
 BENCHMARK(PlainMagnetSweep);
+BENCHMARK(MoversFrameFiled);
 BENCHMARK(MoversFrameAllFar);
 BENCHMARK(PlainMoversFrameAllFar);

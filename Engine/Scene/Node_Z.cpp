@@ -249,33 +249,37 @@ Node_ZHdl Node_Z::FindNodeByName(const char* name) { return FindNodeByName(name 
 
 void Node_Z::EnterGrids(World_Z* world, Object_Z* object) {
     if (!world || !object || NothingToFile()) return;
-    if (GridCellsUnchanged(*world, *object)) {
-        // What both filings would do: keep the entries, clear the occluder word.
+    const u32 objectFlags = object->GetFlags();
+    const bool display = !(Flags & NODE_NO_DISPLAY_GRID) && !(objectFlags & OBJ_FLAG_NO_DISPLAY_GRID);
+    const bool collision = !(Flags & NODE_NO_COLLISION_GRID) && !(objectFlags & OBJ_FLAG_NO_COLLISION_GRID);
+    const u32 grids = (display ? 1u : 0u) | (collision ? 2u : 0u);
+    if (!grids) return;
+    // The same cells in every grid it files in (most updates of a node turning or pulsing in
+    // place): what each filing would do, keep the entries and clear the occluder word.
+    if (FilingHolds(grids)) {
         GridWord = 0;
         return;
     }
-    bool displayed = false;
-    if (!(Flags & NODE_NO_DISPLAY_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_DISPLAY_GRID)) {
-        world->DisplayGrid.Ref(DisplayGridEntry, this, DisplayGridRect);
-        displayed = true;
+    if (GridCellsUnchanged(*world, display, collision)) {
+        GridWord = 0;
+        KeepFiling(grids, true);
+        return;
     }
-    if (!(Flags & NODE_NO_COLLISION_GRID) && !(object->GetFlags() & OBJ_FLAG_NO_COLLISION_GRID)) {
+    if (display) world->DisplayGrid.Ref(DisplayGridEntry, this, DisplayGridRect);
+    if (collision) {
         // Both grids file through the node's one occluder word, which belongs to the display: once
         // the display grid has set it, the collision filing leaves it as it found it.
         const u32 word = GridWord;
         world->CollisionGrid.Ref(CollisionGridEntry, this, CollisionGridRect);
-        if (displayed) GridWord = word;
+        if (display) GridWord = word;
     }
+    // Filed by its sphere: the filing is kept from this radius on.
+    if (GridCellsUnchanged(*world, display, collision)) KeepFiling(grids, false);
 }
 
-// A node whose world sphere still covers the same cells of each grid it files in: each filing
-// would find its rectangle unchanged (most updates of a node turning or pulsing in place). One
-// rectangle serves both grids when they share their cells.
-bool Node_Z::GridCellsUnchanged(const World_Z& world, const Object_Z& object) const {
-    const u32 objectFlags = object.GetFlags();
-    const bool display = !(Flags & NODE_NO_DISPLAY_GRID) && !(objectFlags & OBJ_FLAG_NO_DISPLAY_GRID);
-    const bool collision = !(Flags & NODE_NO_COLLISION_GRID) && !(objectFlags & OBJ_FLAG_NO_COLLISION_GRID);
-    if (!display && !collision) return false;
+// Whether the node's world sphere covers the same cells of each grid it files in as it is filed
+// in. One rectangle serves both grids when they share their cells.
+bool Node_Z::GridCellsUnchanged(const World_Z& world, bool display, bool collision) const {
     if ((display && DisplayGridEntry == -1) || (collision && CollisionGridEntry == -1)) return false;
     const Sphere_Z& s = WorldBSphere;
     if (!(s.Radius > 0.0f)) return false;
@@ -284,9 +288,30 @@ bool Node_Z::GridCellsUnchanged(const World_Z& world, const Object_Z& object) co
     const SeadHandle_Z& collisionGrid = world.CollisionGrid;
     Rect_Z r;
     if (display && (!displayGrid.GetGridRect(lo, hi, r) || r != DisplayGridRect)) return false;
-    if (!collision) return true;
+    if (!collision) return display;
     if (!(display && collisionGrid.SameCells(displayGrid)) && !collisionGrid.GetGridRect(lo, hi, r)) return false;
     return r == CollisionGridRect;
+}
+
+bool Node_Z::FilingHolds(u32 grids) const {
+    const f32 r = WorldBSphere.Radius;
+    return (FiledGrids & grids) == grids && FiledLayout == SeadHandle_Z::LayoutStamp && WorldBSphere.Center.x == FiledX &&
+           WorldBSphere.Center.z == FiledZ && FiledRMin <= r && r <= FiledRMax && (!(grids & 1u) || DisplayGridEntry != -1) &&
+           (!(grids & 2u) || CollisionGridEntry != -1);
+}
+
+void Node_Z::KeepFiling(u32 grids, bool extend) {
+    const Sphere_Z& s = WorldBSphere;
+    if (extend && FiledGrids == grids && FiledLayout == SeadHandle_Z::LayoutStamp && s.Center.x == FiledX && s.Center.z == FiledZ) {
+        if (s.Radius < FiledRMin) FiledRMin = s.Radius;
+        if (s.Radius > FiledRMax) FiledRMax = s.Radius;
+        return;
+    }
+    FiledGrids = static_cast<u8>(grids);
+    FiledLayout = SeadHandle_Z::LayoutStamp;
+    FiledX = s.Center.x;
+    FiledZ = s.Center.z;
+    FiledRMin = FiledRMax = s.Radius;
 }
 
 void Node_Z::LeaveGrids(World_Z* world) {

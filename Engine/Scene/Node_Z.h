@@ -144,6 +144,8 @@ public:
     Rect_Z& GetDisplayGridRect() { return DisplayGridRect; }
     Rect_Z& GetCollisionGridRect() { return CollisionGridRect; }
     u32& GetGridWord() { return GridWord; }
+    // The node's filing changed: the next filing asks the grids again.
+    void ForgetFiling() { FiledGrids = 0; }
 
     void SetLight(LightData_Z* light) { Light = light; }
     void SetHFog(HFogData_Z* fog) { HFog = fog; }
@@ -292,7 +294,17 @@ private:
     Mat4x4& PoolMatrix();
     void TakeWorldMatrix();
     void EnterGrids(World_Z* world, Object_Z* object);
-    bool GridCellsUnchanged(const World_Z& world, const Object_Z& object) const;
+    bool GridCellsUnchanged(const World_Z& world, bool display, bool collision) const;
+    // The filing kept so that an update whose sphere covers the same cells by construction asks
+    // no grid: for the centre (FiledX, FiledZ) every radius in [FiledRMin, FiledRMax] was seen
+    // to give the node's present cells in each grid of FiledGrids (1 display, 2 collision), and
+    // since then no grid was laid out again (FiledLayout) nor was the node's filing changed (a
+    // grid's Ref or UnRef forgets it). The cells of a box only grow with its radius, so a radius
+    // between two that gave the same cells gives them too.
+    bool FilingHolds(u32 grids) const;
+    // The present sphere gives the present cells in those grids: the kept radii grow to it (same
+    // centre, extend), or start from it.
+    void KeepFiling(u32 grids, bool extend);
     // Whether filing the node in its world's grids would change nothing at all: no sphere to file
     // it by, and no kept rectangle to file it by again (a node attached again).
     bool NothingToFile() const {
@@ -374,6 +386,9 @@ private:
     Sphere_Z WorldBSphere{Vec3f(0, 0, 0), -1.0f};
     Rect_Z DisplayGridRect;
     Rect_Z CollisionGridRect;
+    f32 FiledX = 0.0f, FiledZ = 0.0f, FiledRMin = 0.0f, FiledRMax = 0.0f;
+    u32 FiledLayout = 0;
+    u8 FiledGrids = 0;
     UserDefine_Z* UserDefine = nullptr;
     BaseObject_Z* LinkA = nullptr;
     BaseObject_Z* LinkB = nullptr;

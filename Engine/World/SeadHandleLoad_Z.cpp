@@ -11,6 +11,7 @@
 #include "Engine/World/SeadHandle_Z.h"
 
 bool SeadHandle_Z::Load(ReadCursor_Z& cursor, const char** why) {
+    ++LayoutStamp;
     const char* reason = "";
     const bool ok = ReadChecked(cursor, reason);
     if (ok) return true;
@@ -109,6 +110,7 @@ bool SeadHandle_Z::ReadChecked(ReadCursor_Z& c, const char*& why) {
 }
 
 void SeadHandle_Z::EndLoad() {
+    ++LayoutStamp;
     DropPacked();
     for (s32 i = 0; i < Entries.GetSize(); ++i) {
         SeadEntry_Z& e = Entries[i];

@@ -38,6 +38,7 @@ bool SeadHandle_Z::Init(const Vec2f& origin, const Vec2f& far, s32 columns, s32 
 }
 
 void SeadHandle_Z::Clear() {
+    ++LayoutStamp;
     Origin = Far = InvExtent = Vec2f(0, 0);
     Columns = Rows = 0;
     FreeHead = -1;
@@ -119,7 +120,10 @@ void SeadHandle_Z::UnRef(s32& first, Rect_Z& rect) {
         const s32 next = e.NextOfNode;
         if (e.Cell >= 0) {  // a free entry is not linked anywhere
             PackedChanged(e.Cell);
-            if (e.Node) e.Node->GetGridWord() = 0;
+            if (e.Node) {
+                e.Node->GetGridWord() = 0;
+                e.Node->ForgetFiling();
+            }
             if (e.Next >= 0 && e.Next < Entries.GetSize()) Entries[e.Next].Previous = e.Previous;
             if (e.Previous >= 0 && e.Previous < Entries.GetSize()) Entries[e.Previous].Next = e.Next;
             else if (e.Cell < Cells.GetSize() && Cells[e.Cell] == i) Cells[e.Cell] = e.Next;
@@ -165,6 +169,7 @@ void SeadHandle_Z::Ref(s32& first, Node_Z* node, Rect_Z& rect) {
         UnRef(first, rect);
         rect = r;
     }
+    node->ForgetFiling();
     s32 chain = -1;
     for (s32 row = r.Z0; row < r.Z1; ++row)
         for (s32 col = r.X0; col < r.X1; ++col) {

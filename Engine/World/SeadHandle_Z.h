@@ -94,6 +94,10 @@ public:
     s32 GetNbNodes() const;
     s32 GetNbEntries() const { return Entries.GetSize(); }
 
+    // Moves whenever any grid is laid out again (made, emptied, read): what a node kept of its
+    // filing in some grid holds while it stays.
+    static inline u32 LayoutStamp = 0;
+
     Vec2f Origin{0, 0};
     Vec2f Far{0, 0};
     Vec2f InvExtent{0, 0};

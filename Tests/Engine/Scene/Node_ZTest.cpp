@@ -533,6 +533,34 @@ TEST_F(NodeTest, ARefilingHoldsTheNodeInExactlyTheCellsItsSphereCoversFrameAfter
     }
 }
 
+TEST_F(NodeTest, ARefilingAsksTheGridsAgainOnceAGridIsLaidOutAgainOrAGridFlagIsLifted) {
+    // Pulsed in place long enough for its filing to be kept over a range of radii.
+    Object_Z* o = NewObject("TestObject", "OBJ", 20.0f);
+    Node_Z* n = InWorld(NewNode("N"));
+    n->SetObject(o);
+    n->EnableFlag(NODE_NO_DISPLAY_GRID);
+    n->SetTranslation(Vec3f(-30, 0, 110));
+    n->Changed();
+    n->Update();
+    auto pulse = [&] {
+        for (int f = 0; f < 40; ++f) n->TurnAndScaleInPlace(Quat(0.1f * static_cast<f32>(f), Vec3f(0, 1, 0)), 0.5f + 0.01f * static_cast<f32>(f % 7));
+    };
+    pulse();
+    EXPECT_FALSE(World()->DisplayGrid.Contains(n));
+    EXPECT_EQ(FiledCells(World()->CollisionGrid, n), CoveredCells(World()->CollisionGrid, n->GetWorldBSphere()));
+    // The collision grid made again with other cells: the next turn files the node in them.
+    World()->CollisionGrid.Init(Vec2f(-40, 60), Vec2f(40, 140), 40, 40);
+    pulse();
+    EXPECT_EQ(FiledCells(World()->CollisionGrid, n), CoveredCells(World()->CollisionGrid, n->GetWorldBSphere()));
+    EXPECT_GT(FiledCells(World()->CollisionGrid, n).size(), 1u);
+    // The display flag lifted: the next turn files it in the display grid too.
+    n->DisableFlag(NODE_NO_DISPLAY_GRID);
+    pulse();
+    EXPECT_EQ(FiledCells(World()->DisplayGrid, n), CoveredCells(World()->DisplayGrid, n->GetWorldBSphere()));
+    EXPECT_EQ(FiledCells(World()->CollisionGrid, n), CoveredCells(World()->CollisionGrid, n->GetWorldBSphere()));
+    n->UnRef();
+}
+
 TEST_F(NodeTest, ANodeWithoutASphereIsFiledOnlyByTheRectangleItWasGivenBack) {
     // No sphere: an update files nothing and leaves the occluder word; a node given back its
     // rectangle with no entry (attached again) is filed there by its next update all the same.
