@@ -175,6 +175,7 @@ void Node_Z::Remove(bool withSons, bool leaveWorld) {
                 n->GridWord = word;
                 n->DisplayGridRect = display;
                 n->CollisionGridRect = collision;
+                n->ForgetFiling();
             }
         }
         n->WorldId = -1;
