@@ -145,6 +145,7 @@ void Node_Z::Load(ReadCursor_Z& c) {
     *WorldMatrix = r.WorldMatrix;
     CollisionGridEntry = r.CollisionGridEntry;
     DisplayGridEntry = r.DisplayGridEntry;
+    ForgetFiling();
     WorldId = r.WorldId;
     SoundNear = r.SoundNear;
     SoundFar = r.SoundFar;
