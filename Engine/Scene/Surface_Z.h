@@ -103,7 +103,7 @@ public:
     void AfterEndLoad() override;
     void Clean() override;
     bool MarkHandles() override;
-    virtual s32 GetNbNormals() const { return Normals.GetSize(); }
+    s32 GetNbNormals() const override { return Normals.GetSize(); }
 
     // The 16 control points of a patch (reversal bits honoured, zero-twist inner points).
     void GetQuadPatchCtrlPoint(const Patch& patch, QuadCtrlPoint_Z& out) const;

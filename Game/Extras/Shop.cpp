@@ -132,7 +132,7 @@ bool Shop::Init() {
         const RecordRow& r = kMultiGames[i];
         MultiGames[i] = MultigamePurchase(r.Name, i, r.Price, r.Record, r.Owned, r.Image);
     }
-    char name[24], small[8], full[8];
+    char name[32], small[16], full[16];
     Images[0] = ImagePurchase("HIRESPURCHASE11", 0, 0, 7064, true, 7044, "HR11", "LHR11");
     for (s32 i = 1; i < NB_IMAGES; ++i) {
         std::snprintf(name, sizeof name, "HIRESPURCHASE%02d", static_cast<int>(i));
