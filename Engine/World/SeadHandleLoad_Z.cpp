@@ -11,7 +11,6 @@
 #include "Engine/World/SeadHandle_Z.h"
 
 bool SeadHandle_Z::Load(ReadCursor_Z& cursor, const char** why) {
-    ++LayoutStamp;
     const char* reason = "";
     const bool ok = ReadChecked(cursor, reason);
     if (ok) return true;
